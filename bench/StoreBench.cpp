@@ -1,0 +1,210 @@
+// Speed of the byte store next to a plain std::vector doing the same work.
+// Prints Google Benchmark's table, then each operation's time as a ratio to
+// its vector baseline.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/File.h"
+#include "store/ByteBuffer.h"
+#include "testkit/TempFolder.h"
+
+namespace {
+
+constexpr int kMiB16 = kMaxDataLength;
+constexpr int kEdits = 10000;
+
+std::vector<BYTE> Data(size_t n) {
+  std::vector<BYTE> v(n);
+  std::mt19937 rng(1);
+  for (auto& b : v) b = static_cast<BYTE>(rng());
+  return v;
+}
+
+const std::vector<BYTE>& Source() {
+  static const std::vector<BYTE> s = Data(kMiB16);
+  return s;
+}
+
+void Assign_Buffer(benchmark::State& state) {
+  for (auto _ : state) {
+    CByteBuffer b;
+    b.Assign(Source().data(), kMiB16);
+    benchmark::DoNotOptimize(b.m_pCells);
+  }
+}
+void Assign_Vector(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<BYTE> v(Source().begin(), Source().end());
+    benchmark::DoNotOptimize(v.data());
+  }
+}
+
+void RandomEdits_Buffer(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    CByteBuffer b;
+    b.Assign(Source().data(), kMiB16 - 1);
+    std::mt19937 rng(2);
+    state.ResumeTiming();
+    CELL c = 0x41;
+    for (int i = 0; i < kEdits; ++i) {
+      b.Replace(static_cast<int>(rng() % static_cast<unsigned>(b.GetLength())), &c, 0, 1);
+      b.Replace(static_cast<int>(rng() % static_cast<unsigned>(b.GetLength())), nullptr, 1, 0);
+    }
+    benchmark::DoNotOptimize(b.m_nLength);
+  }
+}
+void RandomEdits_Vector(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<BYTE> v(Source().begin(), Source().end() - 1);
+    std::mt19937 rng(2);
+    state.ResumeTiming();
+    for (int i = 0; i < kEdits; ++i) {
+      v.insert(v.begin() + static_cast<long>(rng() % v.size()), 0x41);
+      v.erase(v.begin() + static_cast<long>(rng() % v.size()));
+    }
+    benchmark::DoNotOptimize(v.data());
+  }
+}
+
+void InsertsAtZero_Buffer(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    CByteBuffer b;
+    b.Assign(Source().data(), kMiB16 - kEdits);
+    state.ResumeTiming();
+    CELL c = 0x41;
+    for (int i = 0; i < kEdits; ++i) b.Replace(0, &c, 0, 1);
+    benchmark::DoNotOptimize(b.m_nLength);
+  }
+}
+void InsertsAtZero_Vector(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<BYTE> v(Source().begin(), Source().end() - kEdits);
+    state.ResumeTiming();
+    for (int i = 0; i < kEdits; ++i) v.insert(v.begin(), 0x41);
+    benchmark::DoNotOptimize(v.data());
+  }
+}
+
+void CopyOut_Buffer(benchmark::State& state) {
+  CByteBuffer b;
+  b.Assign(Source().data(), kMiB16);
+  std::vector<BYTE> out(kMiB16);
+  for (auto _ : state) benchmark::DoNotOptimize(b.CopyOut(0, kMiB16, out.data()));
+}
+void CopyOut_Vector(benchmark::State& state) {
+  std::vector<BYTE> v(Source());
+  std::vector<BYTE> out(kMiB16);
+  for (auto _ : state) {
+    std::copy(v.begin(), v.end(), out.begin());
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+CTempFolder& Folder() {
+  static CTempFolder f;
+  return f;
+}
+std::string SamplePath() {
+  static const std::string p = [] {
+    std::string path = Folder() / "sample.bin";
+    WriteNativeFile(path, std::string(Source().begin(), Source().end()));
+    return path;
+  }();
+  return p;
+}
+
+void LoadFile_Buffer(benchmark::State& state) {
+  std::string path = SamplePath();
+  for (auto _ : state) {
+    CByteBuffer b;
+    benchmark::DoNotOptimize(b.LoadFile(path.c_str()));
+  }
+}
+void LoadFile_Vector(benchmark::State& state) {
+  std::string path = SamplePath();
+  for (auto _ : state) {
+    CFile f;
+    f.Open(path.c_str(), CFile::modeRead);
+    std::vector<BYTE> v(static_cast<size_t>(f.GetLength()));
+    f.Read(v.data(), static_cast<UINT>(v.size()));
+    benchmark::DoNotOptimize(v.data());
+  }
+}
+
+void SaveFile_Buffer(benchmark::State& state) {
+  CByteBuffer b;
+  b.Assign(Source().data(), kMiB16);
+  std::string path = Folder() / "saved-buffer.bin";
+  for (auto _ : state) benchmark::DoNotOptimize(b.SaveFile(path.c_str()));
+}
+void SaveFile_Vector(benchmark::State& state) {
+  std::vector<BYTE> v(Source());
+  std::string path = Folder() / "saved-vector.bin";
+  for (auto _ : state) {
+    // The same durable replacement: a temporary file, flushed, renamed.
+    std::string temp = path + ".tmp";
+    CFile f;
+    f.Open(temp.c_str(), CFile::modeCreate | CFile::modeWrite);
+    f.Write(v.data(), static_cast<UINT>(v.size()));
+    f.Flush();
+    f.Close();
+    std::filesystem::rename(temp, path);
+  }
+}
+
+BENCHMARK(Assign_Buffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(Assign_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(RandomEdits_Buffer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RandomEdits_Vector)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(InsertsAtZero_Buffer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(InsertsAtZero_Vector)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CopyOut_Buffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyOut_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadFile_Buffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadFile_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveFile_Buffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveFile_Vector)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatios() const {
+    std::printf("\n%-16s %14s %14s %8s\n", "operation", "buffer (ms)", "vector (ms)", "ratio");
+    for (const auto& [name, t] : m_times) {
+      size_t cut = name.find("_Buffer");
+      if (cut == std::string::npos) continue;
+      std::string op = name.substr(0, cut);
+      std::string base = op + "_Vector" + name.substr(cut + 7);
+      auto it = m_times.find(base);
+      if (it == m_times.end()) continue;
+      std::printf("%-16s %14.2f %14.2f %8.2f\n", op.c_str(), t, it->second, t / it->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> m_times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

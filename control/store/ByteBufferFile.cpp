@@ -1,0 +1,82 @@
+// File input and output of CByteBuffer.
+#include <algorithm>
+#include <vector>
+
+#include "base/File.h"
+#include "base/FileSystem.h"
+#include "store/ByteBuffer.h"
+
+int CByteBuffer::LoadFile(LPCSTR szPath) {
+  CFile file;
+  if (!file.Open(szPath, CFile::modeRead)) return -1;
+  ULONGLONG fileLength = file.GetLength();
+  // A length past the ceiling asks for one block too many, which raises the
+  // truncation notice; it never wraps into a small count.
+  ULONGLONG wanted = (fileLength + 0xFFFF) >> 16;
+  if (!Reallocate(wanted > kMaxBlocks ? kMaxBlocks + 1 : static_cast<int>(wanted))) return -1;
+  m_nLength = 0;
+  m_blockStart[0] = 0;
+
+  std::vector<BYTE> chunk(kLoadChunk);
+  UINT n = file.Read(chunk.data(), kLoadChunk);
+  int stored = 0;
+  while (n > 0 && stored < kMaxBlocks) {
+    if (stored >= m_nBlocks && !Grow(stored + 1)) break;  // the file grew after its length was read
+    m_blockStart[stored] = m_nLength;
+    CELL* dst = m_blockCells[stored];
+    for (UINT j = 0; j < n; ++j) dst[j] = chunk[j];
+    m_nLength += static_cast<int>(n);
+    ++stored;
+    if (stored >= kMaxBlocks) break;
+    try {
+      n = file.Read(chunk.data(), kLoadChunk);
+    } catch (const CFileException&) {
+      file.Abort();
+      return -1;
+    }
+  }
+  file.Close();
+  return m_nLength;
+}
+
+int CByteBuffer::SaveFile(LPCSTR szPath) {
+  // Write a complete copy beside the target, then put it in the target's place.
+  std::string target = ResolveFileLinks(szPath);
+  DWORD attr = GetFileAttributes(target.c_str());
+  bool exists = attr != INVALID_FILE_ATTRIBUTES;
+  if (exists && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return -1;
+
+  char temp[MAX_PATH];
+  if (!GetTempFileName(GetFolderOfPath(target.c_str()).c_str(), "tlv", 0, temp)) return -1;
+  CFile file;
+  if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite)) {
+    DeleteFile(temp);
+    return -1;
+  }
+  try {
+    BYTE chunk[kSaveChunk];
+    for (int i = 0; i < m_nLength;) {
+      int n = CopyOut(i, std::min(kSaveChunk, m_nLength - i), chunk);
+      file.Write(chunk, static_cast<UINT>(n));
+      i += n;
+    }
+    file.Flush();
+  } catch (const CFileException&) {
+    file.Abort();
+    DeleteFile(temp);
+    return -1;
+  }
+  try {
+    file.Close();
+  } catch (const CFileException&) {
+    DeleteFile(temp);
+    throw;
+  }
+  BOOL placed = exists ? ReplaceFile(target.c_str(), temp, nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)
+                       : MoveFileEx(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!placed) {
+    DeleteFile(temp);
+    return -1;
+  }
+  return m_nLength;
+}

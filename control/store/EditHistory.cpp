@@ -1,0 +1,85 @@
+#include "store/EditHistory.h"
+
+#include <cstring>
+
+CEditHistory::CEditHistory() : m_nMaxCount(0), m_nByteBudget(0), m_nBytesUsed(0), m_nCursor(0) {}
+
+CEditHistory::~CEditHistory() { DropAll(); }
+
+void CEditHistory::DropRecord(EditRecord* pRecord) {
+  m_nBytesUsed -= pRecord->nOldLen + pRecord->nNewLen;
+  delete[] pRecord->pOldBytes;
+  delete[] pRecord->pNewBytes;
+  delete pRecord;
+}
+
+void CEditHistory::DropAll() {
+  while (!m_records.IsEmpty()) DropRecord(static_cast<EditRecord*>(m_records.RemoveHead()));
+  m_nBytesUsed = 0;
+  m_nCursor = 0;
+}
+
+void CEditHistory::SetLimits(unsigned short nMaxCount, int nBufSize) {
+  DropAll();
+  m_nMaxCount = nMaxCount;
+  // Only the low 16 bits of the size survive the shift.
+  m_nByteBudget = static_cast<int>(static_cast<unsigned>(nBufSize) << 16);
+}
+
+void CEditHistory::Clear() { DropAll(); }
+
+void CEditHistory::AddRecord(int nOffset, int nOldLen, int nNewLen, const BYTE* pOld, const BYTE* pNew) {
+  if (m_nMaxCount == 0) return;
+  long long size = static_cast<long long>(nOldLen) + nNewLen;
+  if (m_nCursor + 1 > m_nMaxCount) {
+    DropRecord(static_cast<EditRecord*>(m_records.RemoveHead()));
+    m_nCursor = static_cast<unsigned short>(m_records.GetCount());
+  }
+  while (m_records.GetCount() > m_nCursor) DropRecord(static_cast<EditRecord*>(m_records.RemoveTail()));
+  while (!m_records.IsEmpty() && m_nBytesUsed + size >= m_nByteBudget) {
+    DropRecord(static_cast<EditRecord*>(m_records.RemoveHead()));
+  }
+  if (m_nBytesUsed + size >= m_nByteBudget) {
+    m_nCursor = static_cast<unsigned short>(m_records.GetCount());
+    return;
+  }
+  auto* rec = new EditRecord{nOffset, nOldLen, nNewLen, nullptr, nullptr};
+  if (nOldLen > 0) {
+    rec->pOldBytes = new BYTE[nOldLen];
+    std::memcpy(rec->pOldBytes, pOld, static_cast<size_t>(nOldLen));
+  }
+  if (nNewLen > 0) {
+    rec->pNewBytes = new BYTE[nNewLen];
+    std::memcpy(rec->pNewBytes, pNew, static_cast<size_t>(nNewLen));
+  }
+  m_records.AddTail(rec);
+  m_nBytesUsed += static_cast<int>(size);
+  m_nCursor = static_cast<unsigned short>(m_records.GetCount());
+}
+
+EditRecord* CEditHistory::RecordAt(int nIndex) const {
+  POSITION pos = m_records.FindIndex(nIndex);
+  return pos ? static_cast<EditRecord*>(m_records.GetAt(pos)) : nullptr;
+}
+
+int CEditHistory::PopUndo(int& nOffset, int& nOldLen, int& nNewLen, const BYTE*& pOldBytes) {
+  if (m_nCursor == 0) return 1;
+  EditRecord* rec = RecordAt(m_nCursor - 1);
+  nOffset = rec->nOffset;
+  nOldLen = rec->nOldLen;
+  nNewLen = rec->nNewLen;
+  pOldBytes = rec->pOldBytes;
+  --m_nCursor;
+  return 0;
+}
+
+int CEditHistory::PopRedo(int& nOffset, int& nOldLen, int& nNewLen, const BYTE*& pNewBytes) {
+  if (GetRedoCount() <= 0) return 1;
+  EditRecord* rec = RecordAt(m_nCursor);
+  nOffset = rec->nOffset;
+  nOldLen = rec->nOldLen;
+  nNewLen = rec->nNewLen;
+  pNewBytes = rec->pNewBytes;
+  ++m_nCursor;
+  return 0;
+}

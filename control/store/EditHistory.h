@@ -1,0 +1,45 @@
+// The undo and redo memory of the editor: one record per change, a cursor
+// between the undoable and the redoable ones, a count limit and a byte budget.
+#pragma once
+#include "base/Object.h"
+#include "base/PtrList.h"
+#include "base/WinTypes.h"
+
+struct EditRecord {
+  int nOffset;
+  int nOldLen;
+  int nNewLen;
+  BYTE* pOldBytes;  // null when nOldLen is 0
+  BYTE* pNewBytes;  // null when nNewLen is 0
+};
+
+class CEditHistory : public CObject {
+ public:
+  CEditHistory();
+  ~CEditHistory() override;
+  CEditHistory(const CEditHistory&) = delete;
+  CEditHistory& operator=(const CEditHistory&) = delete;
+
+  void SetLimits(unsigned short nMaxCount, int nBufSize);
+  void Clear();
+  void AddRecord(int nOffset, int nOldLen, int nNewLen, const BYTE* pOld, const BYTE* pNew);
+  int GetUndoCount() const { return m_nCursor; }
+  int GetRedoCount() const { return static_cast<int>(m_records.GetCount()) - m_nCursor; }
+  // 0 with the record's fields handed out, 1 when there is nothing to take.
+  // The bytes stay owned by the history.
+  int PopUndo(int& nOffset, int& nOldLen, int& nNewLen, const BYTE*& pOldBytes);
+  int PopRedo(int& nOffset, int& nOldLen, int& nNewLen, const BYTE*& pNewBytes);
+
+  int GetCount() const { return static_cast<int>(m_records.GetCount()); }
+
+  unsigned short m_nMaxCount;
+  int m_nByteBudget;
+  int m_nBytesUsed;
+  unsigned short m_nCursor;
+  CPtrList m_records;
+
+ private:
+  void DropRecord(EditRecord* pRecord);
+  void DropAll();
+  EditRecord* RecordAt(int nIndex) const;
+};

@@ -1,0 +1,82 @@
+#include "base/CodePage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <mutex>
+
+namespace {
+
+// iconv descriptors are not thread-safe; one set guarded by a lock is enough
+// for the short strings that cross the system's edges.
+std::mutex g_iconvLock;
+
+std::string Convert(const char* to, const char* from, const std::string& in, const std::string& replacement,
+                    size_t inUnit, bool* pClean) {
+  std::lock_guard<std::mutex> lock(g_iconvLock);
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    if (pClean) *pClean = false;
+    return in;
+  }
+  std::string out;
+  out.reserve(in.size() * 2 + 4);
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  char buf[1024];
+  bool clean = true;
+  while (srcLeft > 0) {
+    char* dst = buf;
+    size_t dstLeft = sizeof buf;
+    size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    out.append(buf, static_cast<size_t>(dst - buf));
+    if (r == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) continue;
+      // Invalid or incomplete sequence: emit the replacement and skip one unit.
+      clean = false;
+      out += replacement;
+      size_t skip = srcLeft < inUnit ? srcLeft : inUnit;
+      src += skip;
+      srcLeft -= skip;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  iconv_close(cd);
+  if (pClean) *pClean = clean;
+  return out;
+}
+
+}  // namespace
+
+std::string Cp932ToUtf8(const std::string& s) { return Convert("UTF-8", "CP932", s, "\xEF\xBF\xBD", 1, nullptr); }
+
+std::u16string Cp932ToUtf16(const std::string& s) { return Utf8ToUtf16(Cp932ToUtf8(s)); }
+
+std::string Utf8ToCp932(const std::string& s) { return Convert("CP932", "UTF-8", s, "?", 1, nullptr); }
+
+std::string Utf16ToCp932(const std::u16string& s) { return Utf8ToCp932(Utf16ToUtf8(s)); }
+
+std::u16string Utf8ToUtf16(const std::string& s) {
+  std::string raw = Convert("UTF-16LE", "UTF-8", s, std::string("\xFD\xFF", 2), 1, nullptr);
+  std::u16string out(raw.size() / 2, u'\0');
+  for (size_t i = 0; i < out.size(); ++i) {
+    out[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
+                                   (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(const std::u16string& s) {
+  std::string raw(s.size() * 2, '\0');
+  for (size_t i = 0; i < s.size(); ++i) {
+    raw[2 * i] = static_cast<char>(s[i] & 0xFF);
+    raw[2 * i + 1] = static_cast<char>(s[i] >> 8);
+  }
+  return Convert("UTF-8", "UTF-16LE", raw, "\xEF\xBF\xBD", 2, nullptr);
+}
+
+bool IsValidCp932(const std::string& s) {
+  bool clean = true;
+  Convert("UTF-8", "CP932", s, "", 1, &clean);
+  return clean;
+}

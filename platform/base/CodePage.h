@@ -1,0 +1,25 @@
+// Code page 932 (Shift-JIS as the original platform extends it).
+#pragma once
+#include <string>
+
+#include "base/WinTypes.h"
+
+#define CP_ACP 0
+#define CP_UTF8 65001
+
+// Lead bytes of double-byte characters: 0x81-0x9F and 0xE0-0xFC.
+inline bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+// Second bytes of double-byte characters: 0x40-0x7E and 0x80-0xFC.
+inline bool IsCp932TrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+
+// Conversions used at the edges of the system (file names, the window system).
+// Bytes that do not convert are kept as the Unicode replacement character.
+std::string Cp932ToUtf8(const std::string& s);
+std::u16string Cp932ToUtf16(const std::string& s);
+// Characters that code page 932 cannot hold become '?'.
+std::string Utf8ToCp932(const std::string& s);
+std::string Utf16ToCp932(const std::u16string& s);
+std::u16string Utf8ToUtf16(const std::string& s);
+std::string Utf16ToUtf8(const std::u16string& s);
+// True when every byte sequence of s converts (no replacement needed).
+bool IsValidCp932(const std::string& s);

@@ -1,0 +1,103 @@
+// Files in the manner of the class library. Names are code page 932 bytes, in
+// Windows form (mapped through the prefix's drives) or native.
+//
+// Failing operations throw CFileException by value.
+#pragma once
+#include "base/Object.h"
+#include "base/String.h"
+#include "base/WinTypes.h"
+
+class CException : public CObject {
+ public:
+  // Exceptions are thrown by value here; Delete is kept for callers written
+  // in the original style and does nothing.
+  void Delete() {}
+};
+
+class CFileException : public CException {
+ public:
+  enum {
+    none,
+    genericException,
+    fileNotFound,
+    badPath,
+    tooManyOpenFiles,
+    accessDenied,
+    invalidFile,
+    removeCurrentDir,
+    directoryFull,
+    badSeek,
+    hardIO,
+    sharingViolation,
+    lockViolation,
+    diskFull,
+    endOfFile
+  };
+
+  explicit CFileException(int cause = none, LONG lOsError = -1, LPCSTR lpszFileName = nullptr)
+      : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszFileName) {}
+
+  static int OsErrorToException(LONG lOsError);
+  [[noreturn]] static void ThrowOsError(LONG lOsError, LPCSTR lpszFileName = nullptr);
+
+  int m_cause;
+  LONG m_lOsError;  // a platform error code (ERROR_...)
+  CString m_strFileName;
+};
+
+class CFile : public CObject {
+ public:
+  enum OpenFlags {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    shareCompat = 0x0000,
+    shareExclusive = 0x0010,
+    shareDenyWrite = 0x0020,
+    shareDenyRead = 0x0030,
+    shareDenyNone = 0x0040,
+    modeNoInherit = 0x0080,
+    modeCreate = 0x1000,
+    modeNoTruncate = 0x2000,
+    typeText = 0x4000,
+    typeBinary = 0x8000
+  };
+  enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
+
+  CFile() = default;
+  // Opens or throws.
+  CFile(LPCSTR lpszFileName, UINT nOpenFlags);
+  CFile(const CFile&) = delete;
+  CFile& operator=(const CFile&) = delete;
+  // Closes without throwing.
+  ~CFile() override;
+
+  // Only regular files open: a folder, a device or a pipe is refused, so that
+  // a read never blocks and a length is always known. FALSE on failure, with
+  // the cause in *pError and in GetLastError.
+  virtual BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
+  virtual UINT Read(void* lpBuf, UINT nCount);
+  // Writes every byte or throws (a full disk or a file-size limit: diskFull).
+  virtual void Write(const void* lpBuf, UINT nCount);
+  virtual ULONGLONG GetLength() const;
+  virtual ULONGLONG GetPosition() const;
+  virtual ULONGLONG Seek(LONGLONG lOff, UINT nFrom);
+  void SeekToBegin() { Seek(0, begin); }
+  ULONGLONG SeekToEnd() { return Seek(0, end); }
+  virtual void SetLength(ULONGLONG dwNewLen);
+  // Forces written data to the storage device.
+  virtual void Flush();
+  virtual void Close();
+  // Closes, ignoring any error.
+  virtual void Abort();
+
+  CString GetFilePath() const { return m_strFileName; }
+  BOOL IsOpen() const { return m_fd >= 0; }
+
+  static void Remove(LPCSTR lpszFileName);
+  static void Rename(LPCSTR lpszOldName, LPCSTR lpszNewName);
+
+ protected:
+  int m_fd = -1;
+  CString m_strFileName;
+};

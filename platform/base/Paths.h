@@ -1,0 +1,31 @@
+// The emulated system root (the prefix) and the mapping between Windows-form
+// paths ("C:\Program Files\x") and native paths.
+//
+// Paths on our side are code page 932 bytes; native paths are UTF-8.
+#pragma once
+#include <string>
+
+#include "base/WinTypes.h"
+
+// $TOLVAR_PREFIX, or ~/.local/share/tolvar. Read afresh on every call so that a
+// test can point a process at a fresh prefix.
+std::string GetPrefixFolder();
+
+// True for "X:..." with a drive letter.
+bool IsWindowsPath(LPCSTR path);
+
+// The native folder behind a drive letter ('C' is <prefix>/drive_c, 'Z' is /),
+// or an empty string when the letter is not mapped.
+std::string GetDriveFolder(char letter);
+// Maps a drive to a native folder (an empty folder removes the mapping).
+void SetDriveFolder(char letter, const std::string& nativeFolder);
+// Bit 0 = A:, bit 25 = Z:, for every mapped drive.
+DWORD GetMappedDrives();
+
+// A Windows-form path becomes the native path it stands for; "." and ".." are
+// resolved without leaving the drive. Any other path is converted to UTF-8 and
+// used as it is. An unmapped drive gives an empty string.
+std::string PathToNative(LPCSTR path);
+// A native path (absolute or relative to the current folder) in Windows form,
+// on the drive whose folder holds it (Z: for anything else).
+std::string PathToWindows(const std::string& nativePath);
