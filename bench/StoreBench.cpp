@@ -178,7 +178,13 @@ BENCHMARK(SaveFile_Vector)->Unit(benchmark::kMillisecond);
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      // Pairs are matched by operation; the iteration suffix may differ.
+      std::string name = r.benchmark_name();
+      size_t slash = name.find('/');
+      if (slash != std::string::npos) name.erase(slash);
+      m_times[name] = r.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
@@ -187,7 +193,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       size_t cut = name.find("_Buffer");
       if (cut == std::string::npos) continue;
       std::string op = name.substr(0, cut);
-      std::string base = op + "_Vector" + name.substr(cut + 7);
+      std::string base = op + "_Vector";
       auto it = m_times.find(base);
       if (it == m_times.end()) continue;
       std::printf("%-16s %14.2f %14.2f %8.2f\n", op.c_str(), t, it->second, t / it->second);

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -35,7 +36,19 @@ std::string Convert(const char* to, const char* from, const std::string& in, con
       // Invalid or incomplete sequence: emit the replacement and skip one unit.
       clean = false;
       out += replacement;
-      size_t skip = srcLeft < inUnit ? srcLeft : inUnit;
+      size_t unit = inUnit;
+      if (std::strcmp(from, "UTF-8") == 0) {
+        // Skip the whole character that has no counterpart, not just its first byte.
+        unsigned char c = static_cast<unsigned char>(*src);
+        unit = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        for (size_t i = 1; i < unit && i < srcLeft; ++i) {
+          if ((static_cast<unsigned char>(src[i]) & 0xC0) != 0x80) {
+            unit = i;
+            break;
+          }
+        }
+      }
+      size_t skip = srcLeft < unit ? srcLeft : unit;
       src += skip;
       srcLeft -= skip;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);

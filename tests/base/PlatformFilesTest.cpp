@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/CodePage.h"
+#include "base/File.h"
+#include "base/FileSystem.h"
+#include "base/GlobalMem.h"
+#include "base/MessageBox.h"
+#include "base/Paths.h"
+#include "base/WinError.h"
+#include "testkit/AllocLimit.h"
+#include "testkit/MessageBoxRecorder.h"
+#include "testkit/TempFolder.h"
+
+namespace {
+
+// UTF-8 text for the native side (narrow literals are code page 932 here).
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+TEST(Paths, WindowsAndNativeRoundTrip) {
+  CTempPrefix prefix;
+  struct Case {
+    const char* windows;
+    std::string native;
+  };
+  const Case cases[] = {
+      {"C:\\Program Files\\Pelmora\\Tolvar.ocx", prefix.Path() + "/drive_c/Program Files/Pelmora/Tolvar.ocx"},
+      {"c:/a/./b/../c.txt", prefix.Path() + "/drive_c/a/c.txt"},
+      {"C:\\..\\..\\etc\\passwd", prefix.Path() + "/drive_c/etc/passwd"},  // never leaves the drive
+      {"Z:\\tmp\\x", "/tmp/x"},
+      {"C:\\\x83\x5C\x83\x74\x83\x67", prefix.Path() + U8(u8"/drive_c/ソフト")},  // trail byte 0x5C is no separator
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.windows);
+    EXPECT_EQ(PathToNative(c.windows), c.native);
+  }
+  EXPECT_EQ(PathToWindows(prefix.Path() + "/drive_c/Program Files/x.dll"), "C:\\Program Files\\x.dll");
+  EXPECT_EQ(PathToWindows(prefix.Path() + "/drive_c"), "C:\\");
+  EXPECT_EQ(PathToWindows("/usr/lib"), "Z:\\usr\\lib");
+  EXPECT_EQ(PathToWindows(prefix.Path() + U8(u8"/drive_c/ソフト")), "C:\\\x83\x5C\x83\x74\x83\x67");
+  EXPECT_EQ(PathToNative("Q:\\x"), "");  // unmapped drive
+  EXPECT_EQ(PathToNative("relative/name"), "relative/name");
+  EXPECT_NE(GetMappedDrives() & (1u << 2), 0u);
+  EXPECT_NE(GetMappedDrives() & (1u << 25), 0u);
+}
+
+TEST(GlobalMem, LockResizeAndFailure) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16);
+  ASSERT_NE(h, nullptr);
+  auto* p = static_cast<BYTE*>(GlobalLock(h));
+  EXPECT_EQ(p[15], 0);
+  p[0] = 0x5A;
+  EXPECT_FALSE(GlobalUnlock(h));  // no longer locked
+  ASSERT_EQ(GlobalReAlloc(h, 1 << 20, 0), h);
+  EXPECT_EQ(GlobalSize(h), static_cast<size_t>(1 << 20));
+  EXPECT_EQ(static_cast<BYTE*>(GlobalLock(h))[0], 0x5A);
+  GlobalUnlock(h);
+  SetGlobalAllocLimitForTesting(1000);
+  EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 2000), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  EXPECT_EQ(GlobalReAlloc(h, 4000, 0), nullptr);
+  SetGlobalAllocLimitForTesting(0);
+  EXPECT_EQ(GlobalSize(h), static_cast<size_t>(1 << 20));  // the failed resize kept the block
+  EXPECT_EQ(GlobalFree(h), nullptr);
+}
+
+TEST(CFile, OpenReadWriteAndErrors) {
+  CTempPrefix prefix;
+  CFile f;
+  ASSERT_TRUE(f.Open("C:\\new.bin", CFile::modeCreate | CFile::modeWrite));
+  f.Write("hello", 5);
+  f.Close();
+  ASSERT_TRUE(f.Open("C:\\new.bin", CFile::modeRead));
+  char buf[10] = {};
+  EXPECT_EQ(f.GetLength(), 5u);
+  EXPECT_EQ(f.Read(buf, 10), 5u);
+  EXPECT_STREQ(buf, "hello");
+  EXPECT_EQ(f.Read(buf, 10), 0u);
+  f.Close();
+
+  CFileException e;
+  EXPECT_FALSE(f.Open("C:\\missing.bin", CFile::modeRead, &e));
+  EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(f.Open("C:\\no\\such\\folder.bin", CFile::modeCreate | CFile::modeWrite, &e));
+  EXPECT_EQ(e.m_cause, CFileException::badPath);
+  EXPECT_FALSE(f.Open("C:\\", CFile::modeRead, &e));
+  EXPECT_EQ(e.m_cause, CFileException::accessDenied);
+  EXPECT_THROW(CFile("C:\\missing.bin", CFile::modeRead), CFileException);
+}
+
+TEST(FileSystem, TempFileAndReplace) {
+  CTempPrefix prefix;
+  char temp[MAX_PATH];
+  UINT n = GetTempFileName("C:\\", "tlvx", 0, temp);
+  ASSERT_NE(n, 0u);
+  EXPECT_EQ(std::string(temp).rfind("C:\\tlv", 0), 0u);
+  EXPECT_TRUE(std::filesystem::exists(PathToNative(temp)));
+  UINT n2 = GetTempFileName("C:\\", "tlv", 0, temp + 0);
+  EXPECT_NE(n2, n);
+  EXPECT_EQ(GetTempFileName("C:\\missing", "tlv", 0, temp), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+
+  WriteNativeFile(prefix / "drive_c/target", "old");
+  WriteNativeFile(prefix / "drive_c/replacement", "new");
+  EXPECT_TRUE(ReplaceFile("C:\\target", "C:\\replacement", nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(ReadNativeFile(prefix / "drive_c/target"), "new");
+  EXPECT_FALSE(std::filesystem::exists(prefix / "drive_c/replacement"));
+  EXPECT_FALSE(ReplaceFile("C:\\absent", "C:\\target", nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(GetFolderOfPath("C:\\a\\b.bin"), "C:\\a");
+  EXPECT_EQ(GetFolderOfPath("C:\\b.bin"), "C:\\");
+  EXPECT_EQ(GetFolderOfPath("b.bin"), ".");
+  EXPECT_EQ(GetFolderOfPath("/tmp/x"), "/tmp");
+}
+
+TEST(CodePage, ConversionsAndFallbacks) {
+  EXPECT_EQ(Cp932ToUtf8("\x83\x5C\x81\x5B"), U8(u8"ソー"));
+  EXPECT_EQ(std::string("ソー"), "\x83\x5C\x81\x5B");  // literals are code page 932
+  EXPECT_EQ(Utf8ToCp932(U8(u8"表示")), "\x95\x5C\x8E\xA6");
+  EXPECT_EQ(Cp932ToUtf16("A\x82\xA0"), u"Aあ");
+  EXPECT_FALSE(IsValidCp932("\x81"));  // a lone lead byte
+  EXPECT_EQ(Cp932ToUtf8("a\xFFz"), "a\xEF\xBF\xBDz");
+  EXPECT_EQ(Utf8ToCp932("a\xF0\x9F\x98\x80z"), "a?z");
+}
+
+TEST(MessageBox, InterceptedAndDefaultAnswers) {
+  {
+    CMessageBoxRecorder boxes;
+    boxes.QueueAnswer(IDNO);
+    EXPECT_EQ(MessageBox(nullptr, "t1", "cap", MB_YESNO), IDNO);
+    EXPECT_EQ(MessageBox(nullptr, "t2", "cap", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    AfxSetAppName("Tolvar");
+    AfxMessageBox("t3", MB_OK | MB_ICONSTOP);
+    ASSERT_EQ(boxes.Count(), 3u);
+    EXPECT_EQ(boxes.Boxes()[2].caption, "Tolvar");
+    EXPECT_EQ(boxes.Boxes()[2].type, static_cast<UINT>(MB_ICONSTOP));
+  }
+  EXPECT_EQ(DefaultMessageBoxResult(MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+  EXPECT_EQ(DefaultMessageBoxResult(MB_ABORTRETRYIGNORE | MB_DEFBUTTON3), IDIGNORE);
+}
+
+}  // namespace
