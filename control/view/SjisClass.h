@@ -1,0 +1,31 @@
+// Shift-JIS classification of the data, kept in the high byte of each cell.
+// Plain functions over the byte store, so that the editor window and the find
+// engine share one definition and tests need no window.
+#pragma once
+#include "store/ByteBuffer.h"
+
+constexpr CELL kCellNotPrintable = 0x0200;
+constexpr CELL kCellFirstByte = 0x0400;
+constexpr CELL kCellSecondByte = 0x0800;
+constexpr CELL kCellFlagMask = 0xFF00;
+
+// Text encodings of the text pane; the control tests only zero and the sign.
+enum TypTextEncode { ENCODE_SJIS = 0, ENCODE_ANSI = 1, ENCODE_NONE = -1 };
+
+// ASCII 0x20-0x7E and the single-byte katakana and punctuation 0xA1-0xDF.
+inline bool SjisIsPrintable(BYTE b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF); }
+inline bool SjisIsFirstByte(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool SjisIsSecondByte(BYTE b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+// Rewrites the cell(s) of the character at d and returns the step (1 or 2).
+// In Shift-JIS mode a possible first byte followed by a possible second byte
+// pairs; anything else stands alone, marked when not printable. In the other
+// modes every byte stands alone.
+int ClassifyCharAt(CByteBuffer& buffer, int d, int nTextEncode);
+
+// Classifies from nFrom while nFrom <= nUpTo and nFrom < length, advancing nFrom.
+void ClassifyForward(CByteBuffer& buffer, int& nFrom, int nUpTo, int nTextEncode);
+
+// The first offset whose classification an edit at s can change: s, or s - 1
+// when the byte before is a possible first byte not already paired backwards.
+int ClassifyRestartPoint(const CByteBuffer& buffer, int s);
