@@ -13,6 +13,16 @@ void MoveCells(CELL* pDest, const CELL* pSrc, long nCells) {
   if (nCells > 0 && pDest != pSrc) std::memmove(pDest, pSrc, static_cast<size_t>(nCells) * sizeof(CELL));
 }
 
+// Separate loops with unaliased pointers, so that the compiler widens and
+// narrows many bytes at a time.
+void WidenBytes(CELL* __restrict pDest, const BYTE* __restrict pSrc, int n) {
+  for (int j = 0; j < n; ++j) pDest[j] = pSrc[j];
+}
+
+void NarrowCells(BYTE* __restrict pDest, const CELL* __restrict pSrc, int n) {
+  for (int j = 0; j < n; ++j) pDest[j] = static_cast<BYTE>(pSrc[j]);
+}
+
 void ShowTruncationNotice() { AfxMessageBox(kTruncatedNotice, MB_OK | MB_ICONEXCLAMATION); }
 
 }  // namespace
@@ -137,9 +147,7 @@ BOOL CByteBuffer::Assign(const BYTE* pBytes, int nLength) {
     if (m_nLength >= m_nCapacity || m_nLength >= nLength) break;
     m_blockStart[i] = m_nLength;
     int n = std::min({kBlockCells, nLength - m_nLength, m_nCapacity - m_nLength});
-    const BYTE* src = pBytes + static_cast<ptrdiff_t>(i) * kBlockCells;
-    CELL* dst = m_blockCells[i];
-    for (int j = 0; j < n; ++j) dst[j] = src[j];
+    WidenBytes(m_blockCells[i], pBytes + static_cast<ptrdiff_t>(i) * kBlockCells, n);
     m_nLength += n;
   }
   return TRUE;
@@ -155,8 +163,7 @@ int CByteBuffer::CopyOut(int nStart, int nCount, BYTE* pDest) const {
     int k = FindBlock(i);
     int off = i - m_blockStart[k];
     int n = std::min(nCount - done, BlockLength(k) - off);
-    const CELL* src = m_blockCells[k] + off;
-    for (int j = 0; j < n; ++j) pDest[done + j] = static_cast<BYTE>(src[j]);
+    NarrowCells(pDest + done, m_blockCells[k] + off, n);
     done += n;
   }
   return nCount;

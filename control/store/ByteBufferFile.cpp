@@ -23,8 +23,9 @@ int CByteBuffer::LoadFile(LPCSTR szPath) {
   while (n > 0 && stored < kMaxBlocks) {
     if (stored >= m_nBlocks && !Grow(stored + 1)) break;  // the file grew after its length was read
     m_blockStart[stored] = m_nLength;
-    CELL* dst = m_blockCells[stored];
-    for (UINT j = 0; j < n; ++j) dst[j] = chunk[j];
+    CELL* __restrict dst = m_blockCells[stored];
+    const BYTE* __restrict src = chunk.data();
+    for (UINT j = 0; j < n; ++j) dst[j] = src[j];
     m_nLength += static_cast<int>(n);
     ++stored;
     if (stored >= kMaxBlocks) break;
