@@ -1,5 +1,6 @@
 #include "base/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -204,3 +205,191 @@ std::string GetFolderOfPath(LPCSTR lpFileName) {
   if (lastSep == 2 && IsWindowsPath(s.c_str())) return s.substr(0, 3);
   return s.substr(0, lastSep);
 }
+
+namespace {
+
+struct FindState {
+  std::string folder;  // native
+  std::string pattern;  // code page 932
+  DIR* dir = nullptr;
+};
+
+FILETIME ToFileTime(const struct timespec& ts) {
+  // 100-nanosecond steps since 1601-01-01.
+  ULONGLONG t = (static_cast<ULONGLONG>(ts.tv_sec) + 11644473600ull) * 10000000ull +
+                static_cast<ULONGLONG>(ts.tv_nsec) / 100;
+  return FILETIME{static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
+}
+
+bool FillFindData(const std::string& native, const std::string& name, LPWIN32_FIND_DATA d) {
+  struct stat st;
+  if (::stat(native.c_str(), &st) != 0 || name.size() >= MAX_PATH) return false;
+  std::memset(d, 0, sizeof *d);
+  d->dwFileAttributes = S_ISDIR(st.st_mode)      ? FILE_ATTRIBUTE_DIRECTORY
+                        : (st.st_mode & 0222) ? FILE_ATTRIBUTE_ARCHIVE
+                                              : FILE_ATTRIBUTE_READONLY;
+  d->ftCreationTime = ToFileTime(st.st_ctim);
+  d->ftLastAccessTime = ToFileTime(st.st_atim);
+  d->ftLastWriteTime = ToFileTime(st.st_mtim);
+  ULONGLONG size = S_ISDIR(st.st_mode) ? 0 : static_cast<ULONGLONG>(st.st_size);
+  d->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  d->nFileSizeLow = static_cast<DWORD>(size);
+  std::memcpy(d->cFileName, name.c_str(), name.size() + 1);
+  return true;
+}
+
+char FoldChar(unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
+
+// Wildcard match by characters of code page 932, without case for ASCII letters.
+bool WildMatch(const char* pat, const char* s) {
+  if (!*pat) return !*s;
+  unsigned char p = static_cast<unsigned char>(*pat);
+  if (p == '*') {
+    for (const char* t = s;; ) {
+      if (WildMatch(pat + 1, t)) return true;
+      if (!*t) return false;
+      t += (IsCp932LeadByte(static_cast<unsigned char>(*t)) && t[1]) ? 2 : 1;
+    }
+  }
+  if (!*s) return false;
+  size_t sl = (IsCp932LeadByte(static_cast<unsigned char>(*s)) && s[1]) ? 2 : 1;
+  if (p == '?') return WildMatch(pat + 1, s + sl);
+  size_t pl = (IsCp932LeadByte(p) && pat[1]) ? 2 : 1;
+  if (pl != sl) return false;
+  if (pl == 2 ? (pat[0] != s[0] || pat[1] != s[1]) : FoldChar(p) != FoldChar(static_cast<unsigned char>(*s)))
+    return false;
+  return WildMatch(pat + pl, s + sl);
+}
+
+bool NextMatch(FindState* f, LPWIN32_FIND_DATA d) {
+  while (struct dirent* e = ::readdir(f->dir)) {
+    std::string name = Utf8ToCp932(e->d_name);
+    if (!WildMatch(f->pattern.c_str(), name.c_str())) continue;
+    if (FillFindData(f->folder + "/" + e->d_name, name, d)) return true;
+  }
+  return false;
+}
+
+std::atomic<UINT> g_errorMode{0};
+
+UINT CopyFixedPath(const char* path, LPSTR lpBuffer, UINT uSize) {
+  UINT len = static_cast<UINT>(std::strlen(path));
+  if (!lpBuffer || uSize <= len) return len + 1;
+  std::memcpy(lpBuffer, path, len + 1);
+  return len;
+}
+
+}  // namespace
+
+HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
+  if (!lpFileName || !lpFindFileData) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  std::string path = lpFileName;
+  // The name part, found by characters: a second byte may be 0x5C.
+  size_t nameAt = IsWindowsPath(lpFileName) ? 2 : 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(path[i]);
+    if (IsCp932LeadByte(c) && i + 1 < path.size()) ++i;
+    else if (c == '\\' || c == '/') nameAt = i + 1;
+  }
+  std::string name = path.substr(nameAt);
+  if (name.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  std::string folderPart = path.substr(0, nameAt);
+  if (folderPart.empty()) folderPart = ".";
+  else if (folderPart.size() > 1 && !(folderPart.size() == 3 && IsWindowsPath(lpFileName)) &&
+           (folderPart.back() == '\\' || folderPart.back() == '/'))
+    folderPart.pop_back();
+  std::string folder = PathToNative(folderPart.c_str());
+  struct stat st;
+  if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (name.find_first_of("*?") == std::string::npos) {
+    // No wildcard: the entry itself, under the name as asked.
+    std::string native = PathToNative(path.c_str());
+    if (native.empty() || !FillFindData(native, name, lpFindFileData)) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return INVALID_HANDLE_VALUE;
+    }
+    return new FindState;  // a search with nothing more to find
+  }
+  auto* f = new FindState;
+  f->folder = folder;
+  f->pattern = name;
+  f->dir = ::opendir(folder.c_str());
+  if (!f->dir || !NextMatch(f, lpFindFileData)) {
+    if (f->dir) ::closedir(f->dir);
+    delete f;
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  return f;
+}
+
+BOOL FindNextFile(HANDLE hFindFile, LPWIN32_FIND_DATA lpFindFileData) {
+  if (!hFindFile || hFindFile == INVALID_HANDLE_VALUE || !lpFindFileData) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  FindState* f = static_cast<FindState*>(hFindFile);
+  if (!f->dir || !NextMatch(f, lpFindFileData)) {
+    SetLastError(ERROR_NO_MORE_FILES);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL FindClose(HANDLE hFindFile) {
+  if (!hFindFile || hFindFile == INVALID_HANDLE_VALUE) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  FindState* f = static_cast<FindState*>(hFindFile);
+  if (f->dir) ::closedir(f->dir);
+  delete f;
+  return TRUE;
+}
+
+BOOL CreateDirectory(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
+  (void)lpSecurityAttributes;
+  std::string native = PathToNative(lpPathName);
+  if (native.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  if (::mkdir(native.c_str(), 0777) != 0) {
+    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL RemoveDirectory(LPCSTR lpPathName) {
+  std::string native = PathToNative(lpPathName);
+  if (native.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  if (::rmdir(native.c_str()) != 0) {
+    int err = errno;
+    SetLastError(err == ENOTEMPTY || err == EEXIST ? ERROR_DIR_NOT_EMPTY
+                 : err == ENOTDIR                  ? ERROR_DIRECTORY
+                                                   : ErrorFromErrno(err));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD GetLogicalDrives() { return GetMappedDrives(); }
+
+UINT GetSystemDirectory(LPSTR lpBuffer, UINT uSize) { return CopyFixedPath("C:\\Windows\\System32", lpBuffer, uSize); }
+
+UINT GetWindowsDirectory(LPSTR lpBuffer, UINT uSize) { return CopyFixedPath("C:\\Windows", lpBuffer, uSize); }
+
+UINT SetErrorMode(UINT uMode) { return g_errorMode.exchange(uMode); }

@@ -37,3 +37,43 @@ BOOL ReplaceFile(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName, LPCSTR
 std::string ResolveFileLinks(LPCSTR lpFileName);
 // Ours: the folder part of a path ("C:\a\b.bin" -> "C:\a", "b.bin" -> ".").
 std::string GetFolderOfPath(LPCSTR lpFileName);
+
+// Looking files up: the name part may hold the wildcards * and ? (compared
+// without case); without them the path itself is looked up. FindNextFile ends
+// with ERROR_NO_MORE_FILES. Names come back in code page 932.
+typedef struct _WIN32_FIND_DATA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  CHAR cFileName[MAX_PATH];
+  CHAR cAlternateFileName[14];
+} WIN32_FIND_DATA, *PWIN32_FIND_DATA, *LPWIN32_FIND_DATA;
+
+HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData);
+BOOL FindNextFile(HANDLE hFindFile, LPWIN32_FIND_DATA lpFindFileData);
+BOOL FindClose(HANDLE hFindFile);
+
+// Creates the last level only: ERROR_PATH_NOT_FOUND when the parent is
+// missing, ERROR_ALREADY_EXISTS when the name is taken.
+BOOL CreateDirectory(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+// Removes an empty folder only (ERROR_DIR_NOT_EMPTY otherwise).
+BOOL RemoveDirectory(LPCSTR lpPathName);
+
+// Bit 0 = A:, bit 25 = Z:, for every drive that is mapped.
+DWORD GetLogicalDrives();
+// "C:\Windows\System32" and "C:\Windows". The result is the length; a buffer
+// that is too small gets nothing and the result is the size needed, zero included.
+UINT GetSystemDirectory(LPSTR lpBuffer, UINT uSize);
+UINT GetWindowsDirectory(LPSTR lpBuffer, UINT uSize);
+
+#define SEM_FAILCRITICALERRORS 0x0001
+#define SEM_NOGPFAULTERRORBOX 0x0002
+#define SEM_NOALIGNMENTFAULTEXCEPT 0x0004
+#define SEM_NOOPENFILEERRORBOX 0x8000
+// Kept and answered; no system box exists here to be suppressed.
+UINT SetErrorMode(UINT uMode);
