@@ -29,7 +29,11 @@ const char* const kSchema =
     "INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES"
     " (1, 0, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE'),"
     " (2, 0, 'HKEY_CURRENT_USER', 'HKEY_CURRENT_USER'),"
-    " (3, 0, 'HKEY_USERS', 'HKEY_USERS');";
+    " (3, 0, 'HKEY_USERS', 'HKEY_USERS');"
+    // The classes root always exists, as on the original.
+    "INSERT OR IGNORE INTO keys(parent, name, fold) VALUES (1, 'Software', 'SOFTWARE');"
+    "INSERT OR IGNORE INTO keys(parent, name, fold)"
+    " SELECT id, 'Classes', 'CLASSES' FROM keys WHERE parent = 1 AND fold = 'SOFTWARE';";
 
 struct OpenKey {
   sqlite3_int64 id;
