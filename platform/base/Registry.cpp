@@ -27,13 +27,14 @@ const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS vals(key INTEGER NOT NULL, name BLOB NOT NULL, fold BLOB NOT NULL,"
     " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key, fold));"
     "INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES"
-    " (1, 0, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE'),"
-    " (2, 0, 'HKEY_CURRENT_USER', 'HKEY_CURRENT_USER'),"
-    " (3, 0, 'HKEY_USERS', 'HKEY_USERS');"
-    // The classes root always exists, as on the original.
-    "INSERT OR IGNORE INTO keys(parent, name, fold) VALUES (1, 'Software', 'SOFTWARE');"
+    " (1, 0, CAST('HKEY_LOCAL_MACHINE' AS BLOB), CAST('HKEY_LOCAL_MACHINE' AS BLOB)),"
+    " (2, 0, CAST('HKEY_CURRENT_USER' AS BLOB), CAST('HKEY_CURRENT_USER' AS BLOB)),"
+    " (3, 0, CAST('HKEY_USERS' AS BLOB), CAST('HKEY_USERS' AS BLOB));"
+    // The classes root always exists, as on the original. Names are blobs:
+    // a text never equals a blob in SQLite.
+    "INSERT OR IGNORE INTO keys(parent, name, fold) VALUES (1, CAST('Software' AS BLOB), CAST('SOFTWARE' AS BLOB));"
     "INSERT OR IGNORE INTO keys(parent, name, fold)"
-    " SELECT id, 'Classes', 'CLASSES' FROM keys WHERE parent = 1 AND fold = 'SOFTWARE';";
+    " SELECT id, CAST('Classes' AS BLOB), CAST('CLASSES' AS BLOB) FROM keys WHERE parent = 1 AND fold = CAST('SOFTWARE' AS BLOB);";
 
 struct OpenKey {
   sqlite3_int64 id;
@@ -100,7 +101,7 @@ LONG EnsureDb() {
   }
   sqlite3_busy_timeout(db, 60000);
   // Readers in WAL mode never wait for a writer of another process.
-  rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+  rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
