@@ -1,0 +1,341 @@
+#include "ole/FormFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "base/CodePage.h"
+#include "base/Paths.h"
+
+namespace {
+
+const char kHeader[] = "TolvarForm 1";
+constexpr int kMaxDepth = 8;
+
+std::string Utf8Of(const std::u16string& s) { return Utf16ToUtf8(s); }
+
+std::string FormatCurrency(LONGLONG v) {
+  bool neg = v < 0;
+  unsigned long long u = neg ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  std::string s = std::to_string(u / 10000);
+  unsigned frac = static_cast<unsigned>(u % 10000);
+  if (frac) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, ".%04u", frac);
+    std::string f = buf;
+    while (f.back() == '0') f.pop_back();
+    s += f;
+  }
+  return neg ? "-" + s : s;
+}
+
+// The value as it is written after "=", or false for one a form cannot hold.
+bool FormatValue(const VARIANT& v, std::string* out) {
+  char buf[40];
+  switch (v.vt) {
+    case VT_UI1: *out = std::to_string(v.bVal); return true;
+    case VT_I2: *out = std::to_string(v.iVal); return true;
+    case VT_I4: *out = std::to_string(v.lVal); return true;
+    case VT_BOOL: *out = v.boolVal ? "-1  'True" : "0   'False"; return true;
+    case VT_CY: *out = FormatCurrency(v.cyVal.int64); return true;
+    case VT_R8:
+      std::snprintf(buf, sizeof buf, "%.15g", v.dblVal);
+      *out = buf;
+      if (out->find_first_of(".e") == std::string::npos) *out += ".0";
+      return true;
+    case VT_EMPTY: *out = "\"\""; return true;
+    case VT_BSTR: {
+      std::string s = Utf8Of(BstrToUtf16(v.bstrVal));
+      std::string q = "\"";
+      for (char c : s) {
+        if (c == '\r' || c == '\n') return false;
+        if (c == '"') q += '"';
+        q += c;
+      }
+      *out = q + "\"";
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void Indent(std::string* out, int depth) { out->append(static_cast<size_t>(3 * depth), ' '); }
+
+bool FormatBag(const CPropertyBag& bag, int depth, std::string* out) {
+  for (const CPropertyBag::Entry& e : bag.Entries()) {
+    std::string name = Utf8Of(e.name);
+    Indent(out, depth);
+    if (e.pBlock) {
+      *out += "BeginProperty " + name;
+      if (e.clsidBlock != CLSID_NULL) *out += " " + GuidToText(e.clsidBlock).str();
+      *out += "\n";
+      if (depth >= kMaxDepth || !FormatBag(*e.pBlock, depth + 1, out)) return false;
+      Indent(out, depth);
+      *out += "EndProperty\n";
+    } else {
+      std::string value;
+      if (!FormatValue(e.value, &value)) return false;
+      std::string padded = name;
+      if (padded.size() < 16) padded.append(16 - padded.size(), ' ');
+      *out += padded + "=   " + value + "\n";
+    }
+  }
+  return true;
+}
+
+// ---- reading ----
+
+struct Line {
+  int number;
+  std::string text;  // without indentation and trailing blanks
+};
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+bool IsName(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (!(std::isalnum(u) || c == '_' || c == '.' || u >= 0x80)) return false;
+  }
+  return true;
+}
+
+bool ParseValue(const std::string& text, VARIANT* v, std::string* err) {
+  VariantInit(v);
+  std::string s = Trim(text);
+  if (s.empty()) return *err = "a value expected", false;
+  if (s[0] == '"') {
+    std::string val;
+    size_t i = 1;
+    for (;;) {
+      if (i >= s.size()) return *err = "unterminated text", false;
+      if (s[i] == '"') {
+        if (i + 1 < s.size() && s[i + 1] == '"') {
+          val += '"';
+          i += 2;
+          continue;
+        }
+        ++i;
+        break;
+      }
+      val += s[i++];
+    }
+    std::string rest = Trim(s.substr(i));
+    if (!rest.empty() && rest[0] != '\'') return *err = "text after the value", false;
+    v->vt = VT_BSTR;
+    v->bstrVal = Utf16ToBstr(Utf8ToUtf16(val));
+    return true;
+  }
+  size_t q = s.find('\'');
+  std::string num = Trim(s.substr(0, q));
+  if (num.size() > 2 && num[0] == '&' && (num[1] == 'H' || num[1] == 'h')) {
+    std::string digits = num.substr(2);
+    if (!digits.empty() && digits.back() == '&') digits.pop_back();
+    char* end = nullptr;
+    if (digits.empty() || digits.size() > 8) return *err = "bad hexadecimal value", false;
+    unsigned long u = std::strtoul(digits.c_str(), &end, 16);
+    if (*end) return *err = "bad hexadecimal value", false;
+    v->vt = VT_I4;
+    v->lVal = static_cast<LONG>(static_cast<DWORD>(u));
+    return true;
+  }
+  size_t i = 0;
+  if (i < num.size() && (num[i] == '-' || num[i] == '+')) ++i;
+  size_t intStart = i;
+  while (i < num.size() && std::isdigit(static_cast<unsigned char>(num[i]))) ++i;
+  size_t intDigits = i - intStart, fracDigits = 0;
+  bool dot = false;
+  if (i < num.size() && num[i] == '.') {
+    dot = true;
+    ++i;
+    size_t f = i;
+    while (i < num.size() && std::isdigit(static_cast<unsigned char>(num[i]))) ++i;
+    fracDigits = i - f;
+  }
+  bool exponent = false;
+  if (i < num.size() && (num[i] == 'e' || num[i] == 'E')) {
+    exponent = true;
+    ++i;
+    if (i < num.size() && (num[i] == '-' || num[i] == '+')) ++i;
+    size_t f = i;
+    while (i < num.size() && std::isdigit(static_cast<unsigned char>(num[i]))) ++i;
+    if (i == f) return *err = "bad number", false;
+  }
+  if (i != num.size() || intDigits + fracDigits == 0) return *err = "bad value '" + num + "'", false;
+  double d = std::strtod(num.c_str(), nullptr);
+  if (!dot && !exponent && d >= -2147483648.0 && d <= 2147483647.0) {
+    v->vt = VT_I4;
+    v->lVal = static_cast<LONG>(std::strtol(num.c_str(), nullptr, 10));
+  } else if (!exponent && fracDigits <= 4 && intDigits <= 14) {
+    v->vt = VT_CY;
+    VARIANT b;
+    VariantInit(&b);
+    b.vt = VT_BSTR;
+    b.bstrVal = Utf16ToBstr(std::u16string(num.begin(), num.end()));
+    HRESULT hr = VariantChangeType(v, &b, 0, VT_CY);
+    VariantClear(&b);
+    if (FAILED(hr)) return *err = "bad number", false;
+  } else {
+    v->vt = VT_R8;
+    v->dblVal = d;
+  }
+  return true;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::vector<Line> lines) : m_lines(std::move(lines)) {}
+
+  bool Bag(CPropertyBag* bag, const char* endWord, int depth, std::string* err) {
+    while (m_pos < m_lines.size()) {
+      const Line& l = m_lines[m_pos++];
+      m_current = l.number;
+      const std::string& t = l.text;
+      if (t == endWord) return true;
+      std::istringstream ws(t);
+      std::string w;
+      ws >> w;
+      if (w == "BeginProperty") {
+        std::string name, guid, extra;
+        ws >> name >> guid >> extra;
+        if (!IsName(name) || !extra.empty()) return *err = "BeginProperty NAME [{CLSID}] expected", false;
+        CLSID clsid = CLSID_NULL;
+        if (!guid.empty() && !GuidFromText(guid.c_str(), &clsid)) return *err = "bad class id", false;
+        if (depth >= kMaxDepth) return *err = "blocks nested too deep", false;
+        CPropertyBag* pBlock = CPropertyBag::Create();
+        bool ok = Bag(pBlock, "EndProperty", depth + 1, err);
+        if (ok) bag->SetBlock(Utf8ToUtf16(name), pBlock, clsid);
+        pBlock->Release();
+        if (!ok) return false;
+        continue;
+      }
+      size_t eq = t.find('=');
+      if (eq == std::string::npos) return *err = "NAME = VALUE expected", false;
+      std::string name = Trim(t.substr(0, eq));
+      if (!IsName(name)) return *err = "bad property name", false;
+      VARIANT v;
+      if (!ParseValue(t.substr(eq + 1), &v, err)) return false;
+      bag->SetValue(Utf8ToUtf16(name), v);
+      VariantClear(&v);
+    }
+    return *err = std::string("missing ") + endWord, false;
+  }
+
+  bool Form(CFormFile* form, std::string* err) {
+    if (m_pos >= m_lines.size() || m_lines[m_pos].text != kHeader) {
+      m_current = m_pos < m_lines.size() ? m_lines[m_pos].number : 1;
+      return *err = "not a form file", false;
+    }
+    ++m_pos;
+    while (m_pos < m_lines.size()) {
+      const Line& l = m_lines[m_pos++];
+      m_current = l.number;
+      std::istringstream ws(l.text);
+      std::string w, cls, name, extra;
+      ws >> w >> cls >> name >> extra;
+      if (w != "Begin" || !IsName(cls) || !IsName(name) || !extra.empty())
+        return *err = "Begin CLASS NAME expected", false;
+      CPropertyBag* bag = form->AddControl(Utf8ToCp932(cls).c_str(), Utf8ToCp932(name).c_str());
+      if (!Bag(bag, "End", 0, err)) return false;
+    }
+    return true;
+  }
+
+  int Current() const { return m_current; }
+
+ private:
+  std::vector<Line> m_lines;
+  size_t m_pos = 0;
+  int m_current = 0;
+};
+
+}  // namespace
+
+CFormFile::~CFormFile() { RemoveAll(); }
+
+void CFormFile::RemoveAll() {
+  for (Control& c : m_controls) SafeRelease(c.pBag);
+  m_controls.clear();
+}
+
+CPropertyBag* CFormFile::AddControl(LPCSTR lpszClass, LPCSTR lpszName) {
+  Control c{CString(lpszClass), CString(lpszName), CPropertyBag::Create()};
+  m_controls.push_back(c);
+  return c.pBag;
+}
+
+CPropertyBag* CFormFile::FindControl(LPCSTR lpszName) const {
+  for (const Control& c : m_controls)
+    if (c.strName.CompareNoCase(lpszName) == 0) return c.pBag;
+  return nullptr;
+}
+
+BOOL CFormFile::Format(std::string* pText) const {
+  std::string out = std::string(kHeader) + "\n";
+  for (const Control& c : m_controls) {
+    out += "Begin " + Cp932ToUtf8(c.strClass.str()) + " " + Cp932ToUtf8(c.strName.str()) + "\n";
+    if (!FormatBag(*c.pBag, 1, &out)) return FALSE;
+    out += "End\n";
+  }
+  *pText = out;
+  return TRUE;
+}
+
+BOOL CFormFile::Parse(const std::string& text, CString* pstrError) {
+  RemoveAll();
+  std::vector<Line> lines;
+  size_t pos = 0;
+  int number = 0;
+  while (pos < text.size()) {
+    size_t e = text.find('\n', pos);
+    if (e == std::string::npos) e = text.size();
+    ++number;
+    std::string t = Trim(text.substr(pos, e - pos));
+    if (!t.empty() && t[0] != '\'') lines.push_back({number, t});
+    pos = e + 1;
+  }
+  Reader r(std::move(lines));
+  std::string err;
+  if (!r.Form(this, &err)) {
+    RemoveAll();
+    if (pstrError) pstrError->Format("line %d: %s", r.Current(), err.c_str());
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CFormFile::Save(LPCSTR lpszPath, CString* pstrError) const {
+  std::string text;
+  if (!Format(&text)) {
+    if (pstrError) *pstrError = "a value cannot be written as text";
+    return FALSE;
+  }
+  std::ofstream f(PathToNative(lpszPath), std::ios::binary | std::ios::trunc);
+  if (f) f.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (f) f.close();
+  if (!f) {
+    if (pstrError) *pstrError = "the form file cannot be written";
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CFormFile::Load(LPCSTR lpszPath, CString* pstrError) {
+  RemoveAll();
+  std::ifstream f(PathToNative(lpszPath), std::ios::binary);
+  if (!f) {
+    if (pstrError) *pstrError = "the form file cannot be opened";
+    return FALSE;
+  }
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  return Parse(ss.str(), pstrError);
+}

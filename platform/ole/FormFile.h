@@ -1,0 +1,60 @@
+// The text form file: the controls of a form, each as one block with its
+// class, its name and its property bag; objects (a font) as nested blocks.
+// UTF-8, one property a line, so that a person can read and edit it:
+//
+//   TolvarForm 1
+//   Begin TOLVAR.TolvarCtrl.1 Tolvar1
+//      _ExtentX        =   2646
+//      FixBackColor    =   8454143
+//      ReadOnly        =   -1  'True
+//      BeginProperty DispFont {0BE35203-8F91-11CE-9DE3-00AA004BB851}
+//         Name            =   "ＭＳ 明朝"
+//         Size            =   11.25
+//      EndProperty
+//   End
+//
+// Values are integers, decimals (currency when at most four places), or
+// texts in double quotes with "" for a quote; &H… is read as hexadecimal;
+// anything after a ' is a comment.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "base/String.h"
+#include "ole/PropertyBag.h"
+
+class CFormFile {
+ public:
+  struct Control {
+    CString strClass;  // ProgID
+    CString strName;
+    CPropertyBag* pBag;
+  };
+
+  CFormFile() = default;
+  ~CFormFile();
+  CFormFile(const CFormFile&) = delete;
+  CFormFile& operator=(const CFormFile&) = delete;
+
+  // A new control block at the end; the bag stays the form's.
+  CPropertyBag* AddControl(LPCSTR lpszClass, LPCSTR lpszName);
+  int GetCount() const { return static_cast<int>(m_controls.size()); }
+  const Control& GetControl(int i) const { return m_controls[static_cast<size_t>(i)]; }
+  // The bag of the control with that name, or null.
+  CPropertyBag* FindControl(LPCSTR lpszName) const;
+  void RemoveAll();
+
+  // FALSE when a value cannot be written as text (a text with a line break).
+  BOOL Format(std::string* pText) const;
+  // FALSE for text that is not a form file; the form is then empty and
+  // *pstrError tells the line and what is wrong.
+  BOOL Parse(const std::string& text, CString* pstrError = nullptr);
+
+  // Paths in either form (Paths.h). FALSE when the file cannot be written or
+  // read, or does not parse.
+  BOOL Save(LPCSTR lpszPath, CString* pstrError = nullptr) const;
+  BOOL Load(LPCSTR lpszPath, CString* pstrError = nullptr);
+
+ private:
+  std::vector<Control> m_controls;
+};

@@ -1,0 +1,177 @@
+// COleControl: the base of an embeddable control. It answers IDispatch from
+// the control's dispatch map, persists through the control's DoPropExchange
+// to property bags and streams, keeps the container's dirty flag, reads
+// ambient properties from its client site, and offers the stock properties
+// Enabled, hWnd and BorderStyle.
+#pragma once
+#include <atomic>
+
+#include "base/File.h"
+#include "base/Object.h"
+#include "ole/DispatchMap.h"
+#include "ole/Font.h"
+#include "ole/OleObject.h"
+#include "ole/PropExchange.h"
+#include "ole/TypeLib.h"
+
+struct tagRECT;
+struct AFX_MODULE_OLE_STATE;
+
+typedef DWORD OLE_COLOR;
+typedef LONG OLE_HANDLE;
+
+// What ThrowError raises: the member stops, and Invoke answers
+// DISP_E_EXCEPTION with the code, the description and the help context.
+class COleDispatchException : public CException {
+ public:
+  COleDispatchException(SCODE sc, LPCSTR lpszDescription, UINT nHelpID)
+      : m_scError(sc), m_strDescription(lpszDescription), m_dwHelpContext(nHelpID) {}
+  SCODE m_scError;
+  CString m_strDescription;
+  DWORD m_dwHelpContext;
+  CString m_strHelpFile;
+  CString m_strSource;
+};
+
+// The platform's own descriptions of the standard control errors.
+LPCSTR AfxGetControlErrorText(SCODE sc);
+
+class COleControl : public CObject,
+                    public IDispatch,
+                    public IOleObject,
+                    public IPersistStreamInit,
+                    public IPersistPropertyBag {
+ public:
+  COleControl();
+  ~COleControl() override;
+
+  // IUnknown: one reference count for the whole object.
+  STDMETHOD(QueryInterface)(REFIID riid, void** ppvObject) override;
+  STDMETHOD_(ULONG, AddRef)() override;
+  STDMETHOD_(ULONG, Release)() override;
+
+  // IDispatch
+  STDMETHOD(GetTypeInfoCount)(UINT* pctinfo) override;
+  STDMETHOD(GetTypeInfo)(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
+  STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override;
+  STDMETHOD(Invoke)(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                    VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
+
+  // IOleObject
+  STDMETHOD(SetClientSite)(IOleClientSite* pClientSite) override;
+  STDMETHOD(GetClientSite)(IOleClientSite** ppClientSite) override;
+  STDMETHOD(Close)(DWORD dwSaveOption) override;
+  STDMETHOD(GetUserClassID)(CLSID* pClsid) override;
+  STDMETHOD(GetMiscStatus)(DWORD dwAspect, DWORD* pdwStatus) override;
+
+  // IPersist (both persistence interfaces): the control's class id.
+  STDMETHOD(GetClassID)(CLSID* pClassID) override = 0;
+
+  // IPersistStreamInit
+  STDMETHOD(IsDirty)() override;
+  STDMETHOD(Load)(IStream* pStm) override;
+  STDMETHOD(Save)(IStream* pStm, BOOL fClearDirty) override;
+  STDMETHOD(GetSizeMax)(ULARGE_INTEGER* pcbSize) override;
+  // IPersistStreamInit and IPersistPropertyBag: the reset direction.
+  STDMETHOD(InitNew)() override;
+  // IPersistPropertyBag
+  STDMETHOD(Load)(IPropertyBag* pPropBag, IErrorLog* pErrorLog) override;
+  STDMETHOD(Save)(IPropertyBag* pPropBag, BOOL fClearDirty, BOOL fSaveAllProperties) override;
+
+  // ---- the class library's members ----
+  virtual const AFX_DISPMAP& GetDispatchMap() const = 0;
+  // Loads, saves or resets the persistent properties; the base exchanges the
+  // extent and the stock properties in use.
+  virtual void DoPropExchange(CPropExchange* pPX);
+  // Runs DoPropExchange in the reset direction.
+  virtual void OnResetState();
+  // The type library that describes the control (AddRef'd); none by default.
+  virtual HRESULT GetTypeLib(LCID lcid, LPTYPELIB* ppTypeLib);
+  virtual UINT GetTypeInfoCount();
+  virtual DWORD GetMiscStatus();
+  virtual void OnFontChanged();
+  virtual void OnEnabledChanged();
+  virtual void OnBorderStyleChanged();
+  virtual void OnAmbientPropertyChange(DISPID dispid);
+
+  BOOL ExchangeVersion(CPropExchange* pPX, DWORD dwVersionDefault, BOOL bConvert = TRUE);
+  BOOL ExchangeExtent(CPropExchange* pPX);
+  void ExchangeStockProps(CPropExchange* pPX);
+
+  // Raises an automation error from inside a member; the member stops here.
+  [[noreturn]] void ThrowError(SCODE sc, LPCSTR pszDescription = nullptr, UINT nHelpID = 0);
+  [[noreturn]] void GetNotSupported();
+  [[noreturn]] void SetNotSupported();
+
+  // The container's dirty flag for the persistent properties.
+  void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+  BOOL IsModified() const { return m_bModified; }
+  // Repaints the control's window; does nothing while there is none.
+  void InvalidateControl(const tagRECT* lpRect = nullptr, BOOL bErase = TRUE);
+
+  // Ambient properties through the site's IDispatch; FALSE when the site
+  // does not answer or the value does not convert to vtProp.
+  BOOL GetAmbientProperty(DISPID dwDispid, VARTYPE vtProp, void* pvProp);
+  // TRUE (run mode) when the site does not say.
+  BOOL AmbientUserMode();
+
+  void InitializeIIDs(const IID* piidPrimary, const IID* piidEvents);
+  LPOLECLIENTSITE GetClientSite() const { return m_pClientSite; }
+  HWND GetSafeHwnd() const { return m_hWnd; }
+  void SetInitialSize(int cx, int cy);
+  BOOL GetControlSize(int* pcx, int* pcy) const;
+  BOOL SetControlSize(int cx, int cy);
+
+  // Stock properties.
+  BOOL GetEnabled();
+  void SetEnabled(BOOL bEnabled);
+  SHORT GetBorderStyle();
+  void SetBorderStyle(SHORT sBorderStyle);
+  OLE_HANDLE GetHwnd();
+
+  static AFX_DISPMAP_ENTRY StockEnabled();
+  static AFX_DISPMAP_ENTRY StockHwnd();
+  static AFX_DISPMAP_ENTRY StockBorderStyle();
+
+  // The module whose object count this object keeps up (set by its factory).
+  void SetModuleState(AFX_MODULE_OLE_STATE* pState);
+
+  // Receives the changes of a font held by the control (CFontHolder).
+  LPPROPERTYNOTIFYSINK GetFontNotification() { return &m_xFontNotification; }
+
+ protected:
+  // The control's window; null until the window part creates one.
+  HWND m_hWnd = nullptr;
+  BOOL m_bEnabled = TRUE;
+  SHORT m_sBorderStyle = 0;
+  const IID* m_piidPrimary = nullptr;
+  const IID* m_piidEvents = nullptr;
+
+ private:
+  class XFontNotification : public IPropertyNotifySink {
+   public:
+    explicit XFontNotification(COleControl* pThis) : m_pThis(pThis) {}
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
+    STDMETHOD_(ULONG, AddRef)() override { return 1; }
+    STDMETHOD_(ULONG, Release)() override { return 1; }
+    STDMETHOD(OnChanged)(DISPID dispID) override;
+    STDMETHOD(OnRequestEdit)(DISPID) override { return S_OK; }
+
+   private:
+    COleControl* m_pThis;
+  };
+
+  const AFX_DISPMAP_ENTRY* FindEntry(DISPID id) const;
+  HRESULT LoadFrom(CPropExchange* pPX);
+  HRESULT InvokeEntry(const AFX_DISPMAP_ENTRY& e, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
+                      UINT* puArgErr);
+
+  std::atomic<ULONG> m_cRef{1};
+  AFX_MODULE_OLE_STATE* m_pModuleState = nullptr;
+  LPOLECLIENTSITE m_pClientSite = nullptr;
+  XFontNotification m_xFontNotification{this};
+  BOOL m_bModified = TRUE;
+  // The extent in pixels (saved in HIMETRIC units, as the original does).
+  int m_cxExtent = 100;
+  int m_cyExtent = 50;
+};

@@ -1,0 +1,65 @@
+// The part of the embedding protocol a container uses to give a control its
+// site; the site answers ambient properties through its IDispatch.
+#pragma once
+#include "ole/Dispatch.h"
+
+inline constexpr IID IID_IOleObject = {0x00000112, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IOleClientSite = {0x00000118, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IPropertyNotifySink = {0x9BFBBC02, 0xEFF1, 0x101A, {0x84, 0xED, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+
+#define DVASPECT_CONTENT 1
+
+#define OLEMISC_RECOMPOSEONRESIZE 0x00000001
+#define OLEMISC_ONLYICONIC 0x00000002
+#define OLEMISC_INSERTNOTREPLACE 0x00000004
+#define OLEMISC_STATIC 0x00000008
+#define OLEMISC_CANTLINKINSIDE 0x00000010
+#define OLEMISC_CANLINKBYOLE1 0x00000020
+#define OLEMISC_ISLINKOBJECT 0x00000040
+#define OLEMISC_INSIDEOUT 0x00000080
+#define OLEMISC_ACTIVATEWHENVISIBLE 0x00000100
+#define OLEMISC_RENDERINGISDEVICEINDEPENDENT 0x00000200
+#define OLEMISC_INVISIBLEATRUNTIME 0x00000400
+#define OLEMISC_ALWAYSRUN 0x00000800
+#define OLEMISC_ACTSLIKEBUTTON 0x00001000
+#define OLEMISC_ACTSLIKELABEL 0x00002000
+#define OLEMISC_NOUIACTIVATE 0x00004000
+#define OLEMISC_ALIGNABLE 0x00008000
+#define OLEMISC_SIMPLEFRAME 0x00010000
+#define OLEMISC_SETCLIENTSITEFIRST 0x00020000
+
+#define OLECLOSE_SAVEIFDIRTY 0
+#define OLECLOSE_NOSAVE 1
+#define OLECLOSE_PROMPTSAVE 2
+
+struct IOleClientSite : public IUnknown {
+  STDMETHOD(SaveObject)() PURE;
+  STDMETHOD(ShowObject)() PURE;
+  STDMETHOD(OnShowWindow)(BOOL fShow) PURE;
+  STDMETHOD(RequestNewObjectLayout)() PURE;
+
+ protected:
+  ~IOleClientSite() = default;
+};
+typedef IOleClientSite* LPOLECLIENTSITE;
+
+struct IOleObject : public IUnknown {
+  STDMETHOD(SetClientSite)(IOleClientSite* pClientSite) PURE;
+  STDMETHOD(GetClientSite)(IOleClientSite** ppClientSite) PURE;
+  STDMETHOD(Close)(DWORD dwSaveOption) PURE;
+  STDMETHOD(GetUserClassID)(CLSID* pClsid) PURE;
+  STDMETHOD(GetMiscStatus)(DWORD dwAspect, DWORD* pdwStatus) PURE;
+
+ protected:
+  ~IOleObject() = default;
+};
+typedef IOleObject* LPOLEOBJECT;
+
+struct IPropertyNotifySink : public IUnknown {
+  STDMETHOD(OnChanged)(DISPID dispID) PURE;
+  STDMETHOD(OnRequestEdit)(DISPID dispID) PURE;
+
+ protected:
+  ~IPropertyNotifySink() = default;
+};
+typedef IPropertyNotifySink* LPPROPERTYNOTIFYSINK;
