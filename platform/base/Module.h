@@ -8,7 +8,9 @@
 #pragma once
 #include "base/WinTypes.h"
 
-typedef INT_PTR (*FARPROC)();
+// An export of unknown type; callers cast it to the export's own type (the
+// compiler accepts that cast from this type without a warning).
+typedef void (*FARPROC)();
 
 #define DONT_RESOLVE_DLL_REFERENCES 0x00000001
 #define LOAD_LIBRARY_AS_DATAFILE 0x00000002

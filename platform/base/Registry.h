@@ -9,6 +9,7 @@
 // original platform's error codes (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ...);
 // GetLastError is not touched.
 #pragma once
+#include "base/WinError.h"
 #include "base/WinTypes.h"
 
 struct HKEY__;

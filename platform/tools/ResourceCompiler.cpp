@@ -329,10 +329,6 @@ class CParser {
     if (m_tok.kind != Tok::String) Fail("string expected");
     std::string s = m_tok.text;
     Advance();
-    while (m_tok.kind == Tok::String) {  // adjacent literals join
-      s += m_tok.text;
-      Advance();
-    }
     return s;
   }
 
