@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/Module.h"
+#include "base/Resource.h"
+#include "base/WinError.h"
+#include "testkit/TempFolder.h"
+
+namespace {
+
+std::string SourceFile(const char* name) {
+  return ReadNativeFile(std::string(MODULE_TEST_SOURCES) + "/" + name);
+}
+
+std::string Bytes(HMODULE h, HRSRC r) {
+  return std::string(static_cast<const char*>(LockResource(LoadResource(h, r))), SizeofResource(h, r));
+}
+
+// The program's own resources, found with the null handle by every form of
+// type and id.
+TEST(Resources, FoundByTypeAndIdInTheProgramsFile) {
+  const std::string payload = SourceFile("payload.bin");
+  struct Case {
+    LPCSTR name;
+    LPCSTR type;
+    const char* what;
+  };
+  const Case cases[] = {
+      {MAKEINTRESOURCE(131), "INSTALL_RESOURCE", "custom type by name, id by number"},
+      {"#131", "install_resource", "id as #number, type without case"},
+      {MAKEINTRESOURCE(1), "TYPELIB", "the type library's type"},
+      {"toolbox", RT_BITMAP, "standard type by number, id by name"},
+      {"NOTES", "my_type", "both by name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HRSRC r = FindResource(nullptr, c.name, c.type);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Bytes(nullptr, r), payload);
+  }
+  HRSRC generated = FindResource(GetModuleHandle(nullptr), MAKEINTRESOURCE(135), "INSTALL_RESOURCE");
+  ASSERT_NE(generated, nullptr);
+  EXPECT_EQ(Bytes(nullptr, generated), ReadNativeFile(GENERATED_BIN));
+}
+
+TEST(Resources, MissingResourcesGiveNull) {
+  struct Case {
+    LPCSTR name;
+    LPCSTR type;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {MAKEINTRESOURCE(132), "INSTALL_RESOURCE", ERROR_RESOURCE_NAME_NOT_FOUND},
+      {MAKEINTRESOURCE(131), "NO_SUCH_TYPE", ERROR_RESOURCE_TYPE_NOT_FOUND},
+      {MAKEINTRESOURCE(1), RT_DIALOG, ERROR_RESOURCE_TYPE_NOT_FOUND},
+      {"#x", "INSTALL_RESOURCE", ERROR_RESOURCE_NAME_NOT_FOUND},
+      {nullptr, "INSTALL_RESOURCE", ERROR_RESOURCE_NAME_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    HRSRC r = FindResource(nullptr, c.name, c.type);
+    EXPECT_EQ(r, nullptr);
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(LoadResource(nullptr, r), nullptr);
+    EXPECT_EQ(SizeofResource(nullptr, r), 0u);
+    EXPECT_EQ(LockResource(LoadResource(nullptr, r)), nullptr);
+  }
+  // A module without resources at all: the platform library.
+  EXPECT_EQ(FindResource(GetModuleHandle("libtolvarplatform.so"), MAKEINTRESOURCE(1), RT_STRING), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_DATA_NOT_FOUND));
+}
+
+TEST(Resources, StringsInCodePage932) {
+  struct Case {
+    UINT id;
+    int size;
+    int result;
+    std::string text;
+  };
+  const Case cases[] = {
+      {103, 256, 7, "Pelmora"},
+      {102, 256, 9, "-Ostrelle"},
+      {105, 256, 32, "ファイルをコピーしています．．．"},
+      {17, 256, 21, "block two, \"quoted\"\r\n"},
+      {103, 4, 3, "Pel"},  // cut to the buffer, terminated
+      {104, 256, 0, ""},   // a gap in the block
+      {200, 256, 0, ""},   // no such block
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    char buf[256];
+    buf[0] = 'x';
+    EXPECT_EQ(LoadString(nullptr, c.id, buf, c.size), c.result);
+    EXPECT_EQ(std::string(buf), c.text);
+  }
+}
+
+// The resource compiler refuses a script it cannot compile faithfully.
+TEST(Resources, CompilerRefusesBadScripts) {
+  CTempFolder folder;
+  struct Case {
+    std::string script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"1 RCDATA \"missing.bin\"\n", "cannot find missing.bin"},
+      {"STRINGTABLE BEGIN 1 \"\xC3\xA4\" END\n", "code page 932 cannot hold"},  // a-umlaut, in UTF-8
+      {"STRINGTABLE BEGIN 1 \"a\" 1 \"b\" END\n", "string 1 twice"},
+      {"1 DIALOG 0, 0, 10, 10\n", "a file name is expected after DIALOG"},
+      {"STRINGTABLE BEGIN 1 \"open\n", "unterminated string"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    WriteNativeFile(folder / "bad.trc", c.script);
+    std::string cmd = std::string("'") + RESOURCE_COMPILER + "' -o '" + (folder / "out.bin") + "' '" +
+                      (folder / "bad.trc") + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int rc = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_NE(out.find("bad.trc:"), std::string::npos) << out;
+  }
+}
+
+}  // namespace
