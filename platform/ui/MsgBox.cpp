@@ -1,0 +1,68 @@
+// The window system's message box: a QMessageBox with the original platform's
+// button sets, icons, default buttons and results, modal to its owner's
+// window and always shown on the window-system thread (a worker waits).
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "base/CodePage.h"
+#include "base/MessageBox.h"
+#include "ui/Internal.h"
+
+namespace {
+
+struct ButtonSet {
+  int ids[3];
+  int count;
+};
+const ButtonSet kSets[6] = {
+    {{IDOK, 0, 0}, 1},          {{IDOK, IDCANCEL, 0}, 2},  {{IDABORT, IDRETRY, IDIGNORE}, 3},
+    {{IDYES, IDNO, IDCANCEL}, 3}, {{IDYES, IDNO, 0}, 2},    {{IDRETRY, IDCANCEL, 0}, 2},
+};
+
+QMessageBox::StandardButton StandardOf(int id) {
+  switch (id) {
+    case IDOK: return QMessageBox::Ok;
+    case IDCANCEL: return QMessageBox::Cancel;
+    case IDABORT: return QMessageBox::Abort;
+    case IDRETRY: return QMessageBox::Retry;
+    case IDIGNORE: return QMessageBox::Ignore;
+    case IDYES: return QMessageBox::Yes;
+    case IDNO: return QMessageBox::No;
+  }
+  return QMessageBox::NoButton;
+}
+
+int ShowBox(HWND hWnd, const std::string& text, const std::string& caption, UINT uType) {
+  QMessageBox box(ui::TopLevelWidget(hWnd));
+  box.setWindowTitle(QString::fromStdU16String(Cp932ToUtf16(caption)));
+  box.setText(QString::fromStdU16String(Cp932ToUtf16(text)));
+  switch (uType & MB_ICONMASK) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+  }
+  UINT type = uType & MB_TYPEMASK;
+  const ButtonSet& set = kSets[type < 6 ? type : 0];
+  UINT def = (uType & MB_DEFMASK) >> 8;
+  QAbstractButton* buttons[3] = {};
+  for (int i = 0; i < set.count; ++i) buttons[i] = box.addButton(StandardOf(set.ids[i]));
+  if (def < static_cast<UINT>(set.count)) box.setDefaultButton(static_cast<QPushButton*>(buttons[def]));
+  // Esc answers Cancel where there is one, and OK in a box with OK alone.
+  for (int i = 0; i < set.count; ++i)
+    if (set.ids[i] == IDCANCEL || set.count == 1) box.setEscapeButton(buttons[i]);
+  box.setWindowModality(hWnd ? Qt::WindowModal : Qt::ApplicationModal);
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  for (int i = 0; i < set.count; ++i)
+    if (buttons[i] == clicked) return set.ids[i];
+  return set.count == 1 ? IDOK : (type == MB_YESNO ? IDNO : IDCANCEL);
+}
+
+}  // namespace
+
+int PresentMessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
+  std::string text = lpText ? lpText : "";
+  std::string caption = lpCaption ? lpCaption : "Error";
+  return static_cast<int>(ui::RunOnUiThread([=]() -> LRESULT { return ShowBox(hWnd, text, caption, uType); }));
+}

@@ -1,0 +1,88 @@
+// What the testkit reaches inside the window system: synthetic Qt input
+// delivered to a window's widget (so it takes the same path as real input),
+// the virtual clock, surfaces, the caret, the record of drawing calls and the
+// answering of pop-up menus. Programs never call these.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/WinGdi.h"
+
+// Modifier bits of synthetic input.
+#define UI_MOD_SHIFT 0x1
+#define UI_MOD_CONTROL 0x2
+#define UI_MOD_ALT 0x4
+
+// Input, as Qt would deliver it to the window's widget. text is the text a key
+// produces (empty for none); the virtual key is turned into the Qt key.
+void UiSendKey(HWND hWnd, UINT vk, UINT mods, const std::u16string& text, bool down, bool autoRepeat = false);
+void UiSendImeCommit(HWND hWnd, const std::u16string& commit);
+// button: 0 none (a move), 1 left, 2 right, 3 middle; kind: 0 move, 1 press, 2 release, 3 double click.
+void UiSendMouse(HWND hWnd, int kind, int button, int x, int y, UINT buttonsHeld, UINT mods);
+void UiSendWheel(HWND hWnd, int delta, int x, int y, UINT mods);
+void UiSendContextMenuEvent(HWND hWnd, bool keyboard, int x, int y);
+// A scroll-bar action as a user makes it: code is SB_LINEUP .. SB_BOTTOM, or
+// SB_THUMBTRACK (drags the thumb to pos), or SB_THUMBPOSITION (releases it).
+void UiScrollBarAction(HWND hWnd, int nBar, int code, int pos);
+
+// Runs the thread's messages (pre-translation, translation, dispatch) and the
+// Qt events until nothing is left; returns the number of messages dispatched.
+int UiPumpMessages();
+
+// The virtual clock: while on, timers fire only when it is advanced.
+void UiSetVirtualClock(bool on);
+// Moves the virtual clock by ms, firing every timer at each of its due times
+// in order and running the messages after each.
+void UiAdvanceClock(DWORD ms);
+
+// Surfaces (the client area's pixels, without the caret).
+BOOL UiGetSurfaceSize(HWND hWnd, SIZE* pSize);
+COLORREF UiGetSurfacePixel(HWND hWnd, int x, int y);  // CLR_INVALID outside
+BOOL UiSaveSurfacePng(HWND hWnd, const char* path, BOOL bWithCaret);
+// The widget as the screen shows it (children and caret included).
+BOOL UiSaveWidgetPng(HWND hWnd, const char* path);
+
+struct UiCaretState {
+  HWND hwnd = nullptr;
+  int x = 0, y = 0, width = 0, height = 0;
+  int hideCount = 0;
+  bool shown = false;  // created and hide count zero
+};
+UiCaretState UiGetCaretState();
+
+// A drawing call made on a window's surface.
+struct UiDrawCall {
+  std::string call;        // "TextOut", "FillRect", "InvertRect", "Polyline", "LineTo", "ScrollWindowEx", ...
+  RECT rect{};             // the rectangle affected (client coordinates)
+  POINT pt{};              // the position passed (text origin, line end)
+  std::string text;        // code page 932 bytes of TextOut
+  COLORREF textColor = 0;  // TextOut
+  COLORREF bkColor = 0;    // TextOut (opaque background), FillRect's colour
+  int bkMode = 0;
+  std::string face;  // lfFaceName of the selected font, code page 932
+  LONG height = 0;   // lfHeight of the selected font
+  int dx = 0, dy = 0;  // ScrollWindowEx
+};
+void UiSetDrawRecording(HWND hWnd, BOOL bOn);
+std::vector<UiDrawCall> UiTakeDrawCalls(HWND hWnd);
+
+// Pop-up menus: while an answerer is set, each TrackPopupMenu shows the real
+// menu and the answerer sees its items and picks a command id (0 = dismiss).
+struct UiMenuItem {
+  std::string text;  // code page 932, with "&" and the tab before the shortcut
+  UINT id = 0;
+  bool separator = false;
+  bool enabled = true;
+  bool checked = false;
+  bool popup = false;
+};
+typedef std::function<UINT(const std::vector<UiMenuItem>& items, POINT screenPt)> UiMenuAnswerer;
+void UiSetMenuAnswerer(UiMenuAnswerer answerer);
+
+int UiGetWaitCursorCount();
+// MIME types now on the system clipboard.
+std::vector<std::string> UiClipboardMimeTypes();
+// Forgets what this process placed, so the next read goes to the system
+// clipboard as another process's would.
+void UiDropClipboardCache();

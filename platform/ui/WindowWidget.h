@@ -1,0 +1,44 @@
+// The Qt widget behind an ordinary window: shows the window's surface with the
+// caret over it, and turns Qt's input into the window's messages.
+#pragma once
+#include <QWidget>
+
+#include "ui/Internal.h"
+
+namespace ui {
+
+class CWindowWidget : public QWidget {
+ public:
+  CWindowWidget(Window* w, QWidget* parent);
+  Window* m_wnd;  // null once the window is destroyed
+
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery q) const override;
+  void changeEvent(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void Key(QKeyEvent* e, bool down);
+  void Mouse(QMouseEvent* e, int kind);
+};
+
+// Virtual-key codes of Qt keys and back.
+UINT VirtualKeyOf(int qtKey, Qt::KeyboardModifiers mods);
+int QtKeyOf(UINT vk);
+
+}  // namespace ui
