@@ -100,14 +100,20 @@ LONG EnsureDb() {
     return ERROR_REGISTRY_IO_FAILED;
   }
   sqlite3_busy_timeout(db, 60000);
-  // Readers in WAL mode never wait for a writer of another process.
-  rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) {
-    rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-    rc = sqlite3_exec(db, rc == SQLITE_OK ? "COMMIT;" : "ROLLBACK;", nullptr, nullptr, nullptr) == SQLITE_OK
-             ? rc
-             : SQLITE_IOERR;
+  // Readers in WAL mode never wait for a writer of another process. Two
+  // processes that meet a new database at once may see it locked while the
+  // other one sets it up, beyond what the busy timeout covers: try again.
+  for (int attempt = 0;; ++attempt) {
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+      int end = sqlite3_exec(db, rc == SQLITE_OK ? "COMMIT;" : "ROLLBACK;", nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) rc = end;
+    }
+    if ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) break;
+    if (attempt >= 1000) break;
+    sqlite3_sleep(10);
   }
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(db);
