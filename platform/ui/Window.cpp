@@ -46,21 +46,6 @@ int g_argc = 1;
 char g_arg0[] = "tolvar";
 char* g_argv[] = {g_arg0, nullptr};
 
-void ShutDown() {
-  // Windows still alive at exit go without messages: their objects may be gone.
-  std::vector<Window*> all;
-  {
-    std::lock_guard<std::mutex> lock(g_handleLock);
-    for (auto& kv : g_windows) all.push_back(kv.second);
-    g_windows.clear();
-  }
-  for (Window* w : all)
-    if (!w->parent) delete w->widget;
-  for (Window* w : all) delete w;
-  delete g_app;
-  g_app = nullptr;
-}
-
 void RegisterBuiltInClasses();
 
 }  // namespace
@@ -71,8 +56,9 @@ bool StartOnThisThread() {
   if (g_uiThread.load() == self) return true;
   if (!g_uiThread.compare_exchange_strong(expected, self)) return false;
   if (!QCoreApplication::instance()) {
+    // The application object stays for the life of the process: at exit the
+    // main thread's Qt state is gone before any handler could delete it.
     g_app = new QApplication(g_argc, g_argv);
-    std::atexit(ShutDown);
   }
   QApplication::setQuitOnLastWindowClosed(false);
   SetMessageBoxPresenter(&PresentMessageBox);

@@ -1,0 +1,133 @@
+#include <thread>
+
+#include "UiFixture.h"
+
+TEST_F(UiTest, PostedMessagesComeInOrderAndPreTranslationWalksUpTheParents) {
+  child.PostMessage(WM_USER + 1);
+  child.PostMessage(WM_USER + 2);
+  frame.PostMessage(WM_USER + 3);
+  PumpMessages();
+  EXPECT_EQ(child.Only(WM_USER, WM_USER + 10), (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
+  // The frame saw its child's messages before they were dispatched, and its own.
+  EXPECT_EQ(child.preTranslated, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
+  EXPECT_EQ(frame.preTranslated, (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 3}));
+}
+
+TEST_F(UiTest, AParentThatConsumesCharactersKeepsThemFromTheChild) {
+  frame.consumeChars = TRUE;
+  PressKey(child, 'A', 0, u"a");
+  PumpMessages();
+  EXPECT_TRUE(child.Only(WM_CHAR, WM_CHAR).empty());
+  EXPECT_EQ(child.Only(WM_KEYDOWN, WM_KEYDOWN).size(), 1u);
+  EXPECT_EQ(frame.preTranslated.size(), child.preTranslated.size());
+}
+
+TEST_F(UiTest, SendMessageFromAnotherThreadRunsOnTheWindowThreadAndWaits) {
+  struct CAnswer : CLogWnd {
+    std::thread::id seenOn;
+    LRESULT WindowProc(UINT m, WPARAM wp, LPARAM lp) override {
+      if (m == WM_USER + 7) {
+        seenOn = std::this_thread::get_id();
+        return static_cast<LRESULT>(wp * 2);
+      }
+      return CLogWnd::WindowProc(m, wp, lp);
+    }
+  } w;
+  ASSERT_TRUE(w.CreateEx(0, AfxRegisterWndClass(0), "w", WS_CHILD, 0, 0, 10, 10, frame, nullptr));
+  LRESULT result = 0;
+  std::thread worker([&] { result = ::SendMessage(w.m_hWnd, WM_USER + 7, 21, 0); });
+  // The worker blocks until this thread takes the message.
+  while (w.seenOn == std::thread::id()) PumpMessages();
+  worker.join();
+  EXPECT_EQ(result, 42);
+  EXPECT_EQ(w.seenOn, std::this_thread::get_id());
+  w.DestroyWindow();
+}
+
+TEST_F(UiTest, TranslatedKeysGiveCodePage932CharactersThatPeekMessageCollects) {
+  struct Case {
+    UINT vk;
+    UINT mods;
+    std::u16string text;
+    std::string chars;
+  };
+  const Case cases[] = {
+      {'A', 0, u"a", "a"},           {'A', UI_MOD_CONTROL, u"\x01", "\x01"}, {'Z', UI_MOD_CONTROL, u"", "\x1a"},
+      {VK_BACK, 0, u"\b", "\x08"},   {VK_TAB, 0, u"\t", "\x09"},            {VK_RETURN, 0, u"\r", "\x0d"},
+      {VK_ESCAPE, 0, u"\x1b", "\x1b"}, {'1', 0, u"あ", "\x82\xa0"},           {VK_LEFT, 0, u"", ""},
+  };
+  for (const Case& c : cases) {
+    PressKey(child, c.vk, c.mods, c.text);
+    MSG m;
+    // Take the key-down out the way a message loop does, then collect the characters.
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    EXPECT_EQ(m.wParam, c.vk);
+    EXPECT_LT(GetKeyState(static_cast<int>(c.vk)), 0) << "down as of this message";
+    EXPECT_EQ(GetKeyState(VK_CONTROL) < 0, (c.mods & UI_MOD_CONTROL) != 0);
+    TranslateMessage(&m);
+    std::string got;
+    while (PeekMessage(&m, child, WM_CHAR, WM_CHAR, PM_REMOVE)) got += static_cast<char>(m.wParam);
+    EXPECT_EQ(got, c.chars) << c.vk;
+    PumpMessages();
+  }
+}
+
+TEST_F(UiTest, ACommittedInputMethodStringArrivesAsBytesAllPostedBeforeTheFirstIsHandled) {
+  // Closed: the window takes no composition.
+  UiSendImeCommit(child, u"日本");
+  MSG m;
+  EXPECT_FALSE(PeekMessage(&m, child, WM_CHAR, WM_CHAR, PM_NOREMOVE));
+  HIMC imc = ImmGetContext(child);
+  ImmSetOpenStatus(imc, TRUE);
+  EXPECT_TRUE(ImmGetOpenStatus(imc));
+  ImmReleaseContext(child, imc);
+  UiSendImeCommit(child, u"日本a");
+  std::string got;
+  while (PeekMessage(&m, child, WM_CHAR, WM_CHAR, PM_REMOVE)) got += static_cast<char>(m.wParam);
+  EXPECT_EQ(got, "日本a");  // code page 932 bytes
+  EXPECT_EQ(got.size(), 5u);
+}
+
+TEST_F(UiTest, PaintComesOnceForSeveralInvalidationsWhenTheQueueIsEmpty) {
+  child.InvalidateRect(CRect(0, 0, 10, 10), FALSE);
+  child.InvalidateRect(CRect(50, 50, 60, 60), FALSE);
+  child.PostMessage(WM_USER + 1);
+  PumpMessages();
+  EXPECT_EQ(child.paints, 1);
+  // The posted message went first.
+  std::vector<UINT> order = child.Only(WM_PAINT, WM_USER + 1);
+  std::vector<UINT> interesting;
+  for (UINT m : order)
+    if (m == WM_PAINT || m == WM_USER + 1) interesting.push_back(m);
+  EXPECT_EQ(interesting, (std::vector<UINT>{WM_USER + 1, WM_PAINT}));
+  RECT r;
+  EXPECT_FALSE(GetUpdateRect(child, &r, FALSE));  // the default handling validated it
+  PumpMessages();
+  EXPECT_EQ(child.paints, 1);
+}
+
+TEST_F(UiTest, TimersFireOnTheVirtualClockOnly) {
+  CVirtualClock clock;
+  child.SetTimer(10001, 30);
+  PumpMessages();
+  EXPECT_TRUE(child.Only(WM_TIMER, WM_TIMER).empty());
+  clock.Advance(29);
+  EXPECT_TRUE(child.Only(WM_TIMER, WM_TIMER).empty());
+  clock.Advance(1);
+  EXPECT_EQ(child.Only(WM_TIMER, WM_TIMER).size(), 1u);
+  clock.Advance(90);
+  EXPECT_EQ(child.Only(WM_TIMER, WM_TIMER).size(), 4u);
+  EXPECT_EQ(child.msgs.back().wParam, 10001u);
+  EXPECT_TRUE(child.KillTimer(10001));
+  clock.Advance(300);
+  EXPECT_EQ(child.Only(WM_TIMER, WM_TIMER).size(), 4u);
+  EXPECT_FALSE(child.KillTimer(10001));
+}
+
+TEST_F(UiTest, QuitEndsTheLoop) {
+  PostQuitMessage(3);
+  MSG m;
+  EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(m.wParam, 3u);
+}

@@ -1,0 +1,157 @@
+#include "UiFixture.h"
+
+namespace {
+std::vector<COLORREF> Pixels(HWND h) {
+  SIZE s;
+  UiGetSurfaceSize(h, &s);
+  std::vector<COLORREF> v;
+  for (int y = 0; y < s.cy; ++y)
+    for (int x = 0; x < s.cx; ++x) v.push_back(UiGetSurfacePixel(h, x, y));
+  return v;
+}
+
+void Stripes(CDC* dc, const CRect& client) {
+  for (int y = 0; y < client.Height(); y += 10)
+    dc->FillSolidRect(0, y, client.Width(), 10, RGB(y * 2 % 256, 40, 255 - y % 256));
+}
+}  // namespace
+
+TEST_F(UiTest, InvertingTwiceRestoresEveryPixel) {
+  CRect client;
+  child.GetClientRect(client);
+  CDC* dc = child.GetDC();
+  Stripes(dc, client);
+  dc->SetBkColor(RGB(12, 34, 56));
+  dc->TextOut(3, 3, "ABCあい", 7);
+  std::vector<COLORREF> before = Pixels(child);
+  dc->InvertRect(CRect(5, 5, 77, 40));
+  EXPECT_EQ(UiGetSurfacePixel(child, 6, 30), RGB(255, 255, 255) ^ before[30 * client.Width() + 6]);
+  dc->InvertRect(CRect(5, 5, 77, 40));
+  child.ReleaseDC(dc);
+  EXPECT_EQ(Pixels(child), before);
+}
+
+TEST_F(UiTest, ScrollWindowExMovesPixelsAndLeavesTheBand) {
+  CRect client;
+  child.GetClientRect(client);
+  CDC* dc = child.GetDC();
+  Stripes(dc, client);
+  child.ReleaseDC(dc);
+  std::vector<COLORREF> before = Pixels(child);
+  int w = client.Width(), h = client.Height();
+  child.ScrollWindowEx(0, -15, nullptr, nullptr, nullptr, nullptr, 0);
+  std::vector<COLORREF> after = Pixels(child);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; x += 37) {
+      COLORREF expect = y < h - 15 ? before[(y + 15) * w + x] : before[y * w + x];
+      ASSERT_EQ(after[y * w + x], expect) << x << "," << y;
+    }
+  RECT r;
+  EXPECT_FALSE(GetUpdateRect(child, &r, FALSE)) << "nothing invalidated without the flags";
+  // A rectangle of its own: only its pixels move, the rest stays.
+  CRect strip(0, 20, 30, 80);
+  child.ScrollWindowEx(0, 10, strip, nullptr, nullptr, nullptr, SW_INVALIDATE);
+  std::vector<COLORREF> moved = Pixels(child);
+  EXPECT_EQ(moved[50 * w + 5], after[40 * w + 5]);
+  EXPECT_EQ(moved[25 * w + 5], after[25 * w + 5]);  // the band above
+  EXPECT_EQ(moved[50 * w + 40], after[50 * w + 40]);  // outside the rectangle
+  ASSERT_TRUE(GetUpdateRect(child, &r, FALSE));
+  EXPECT_EQ(CRect(r), CRect(0, 20, 30, 30));
+}
+
+TEST_F(UiTest, TextFallsOnTheFixedPitchWithAnOpaqueBackground) {
+  struct Case {
+    const char* face;
+    LONG height;
+    int pitch;
+  };
+  const Case cases[] = {{"ＭＳ ゴシック", -15, 8}, {"ＭＳ 明朝", -12, 6}, {"ＭＳ ゴシック", -16, 8}};
+  for (const Case& c : cases) {
+    LOGFONT lf{};
+    lf.lfHeight = c.height;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    std::strcpy(lf.lfFaceName, c.face);
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    LOGFONT back;
+    ASSERT_EQ(font.GetLogFont(&back), static_cast<int>(sizeof back));
+    EXPECT_EQ(back.lfHeight, c.height);
+    CDC* dc = child.GetDC();
+    CFont* old = dc->SelectObject(&font);
+    TEXTMETRIC tm;
+    ASSERT_TRUE(dc->GetTextMetrics(&tm));
+    EXPECT_EQ(tm.tmHeight, -c.height);
+    EXPECT_EQ(tm.tmAveCharWidth, c.pitch);
+    EXPECT_EQ(dc->GetTextExtent("A\x82\xa0" "B", 4).cx, 4 * c.pitch);
+    dc->FillSolidRect(CRect(0, 0, 200, 40), RGB(255, 255, 255));
+    dc->SetBkColor(RGB(0, 0, 255));
+    dc->SetTextColor(RGB(255, 255, 0));
+    {
+      CDrawRecorder rec(child);
+      dc->TextOut(2, 1, "A\x82\xa0" "B", 4);  // A, a double-byte character, B
+      std::vector<UiDrawCall> calls = rec.Take();
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0].call, "TextOut");
+      EXPECT_EQ(calls[0].text, "A\x82\xa0" "B");
+      EXPECT_EQ(CRect(calls[0].rect), CRect(2, 1, 2 + 4 * c.pitch, 1 - c.height));
+      EXPECT_EQ(calls[0].bkColor, RGB(0, 0, 255));
+      EXPECT_EQ(calls[0].face, c.face);
+    }
+    // The opaque background covers exactly the four cells.
+    EXPECT_EQ(UiGetSurfacePixel(child, 2 + 4 * c.pitch - 1, 1), RGB(0, 0, 255));
+    EXPECT_EQ(UiGetSurfacePixel(child, 2 + 4 * c.pitch, 1), RGB(255, 255, 255));
+    EXPECT_EQ(UiGetSurfacePixel(child, 1, 1), RGB(255, 255, 255));
+    // Every glyph stays inside its cells: B is drawn from x = 2 + 3 pitch on.
+    bool inkInB = false;
+    for (int y = 1; y < 1 - c.height; ++y)
+      for (int x = 2 + 3 * c.pitch; x < 2 + 4 * c.pitch; ++x)
+        if (UiGetSurfacePixel(child, x, y) != RGB(0, 0, 255)) inkInB = true;
+    EXPECT_TRUE(inkInB);
+    dc->SelectObject(old);
+    child.ReleaseDC(dc);
+  }
+}
+
+TEST_F(UiTest, AnOwnDCKeepsWhatWasSelectedBetweenCalls) {
+  CDC* dc = child.GetDC();
+  dc->SetTextColor(RGB(1, 2, 3));
+  HDC h = dc->m_hDC;
+  child.ReleaseDC(dc);
+  CDC* again = child.GetDC();
+  EXPECT_EQ(again->m_hDC, h);
+  EXPECT_EQ(again->GetTextColor(), RGB(1, 2, 3));
+  child.ReleaseDC(again);
+  // A window of an ordinary class gets a fresh context each time.
+  CDC* fresh = frame.GetDC();
+  EXPECT_EQ(fresh->GetTextColor(), RGB(0, 0, 0));
+  EXPECT_EQ(fresh->GetBkMode(), OPAQUE);
+  frame.ReleaseDC(fresh);
+}
+
+TEST_F(UiTest, TheCaretCountsItsHides) {
+  child.CreateSolidCaret(1, 15);
+  UiCaretState s = UiGetCaretState();
+  EXPECT_EQ(s.hwnd, child.m_hWnd);
+  EXPECT_FALSE(s.shown);  // a new caret starts hidden
+  EXPECT_EQ(s.hideCount, 1);
+  child.ShowCaret();
+  child.SetCaretPos(CPoint(24, 30));
+  EXPECT_TRUE(UiGetCaretState().shown);
+  child.HideCaret();
+  child.HideCaret();
+  EXPECT_EQ(UiGetCaretState().hideCount, 2);
+  child.ShowCaret();
+  EXPECT_FALSE(UiGetCaretState().shown);
+  child.ShowCaret();
+  s = UiGetCaretState();
+  EXPECT_TRUE(s.shown);
+  EXPECT_EQ(s.x, 24);
+  EXPECT_EQ(s.y, 30);
+  EXPECT_EQ(s.height, 15);
+  EXPECT_FALSE(::ShowCaret(child)) << "a shown caret is not shown further";
+  EXPECT_EQ(CWnd::GetCaretPos(), CPoint(24, 30));
+  // The caret is drawn over the surface, never into it.
+  EXPECT_EQ(UiGetSurfacePixel(child, 24, 31), UiGetSurfacePixel(child, 25, 31));
+  DestroyCaret();
+  EXPECT_EQ(UiGetCaretState().hwnd, nullptr);
+}
