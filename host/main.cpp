@@ -35,14 +35,14 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc) {
       rows = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("usage: tolvarhost [--rows N] FILE\n");
+      std::printf("usage: tolvar-host [--rows N] FILE\n");
       return 0;
     } else {
       path = argv[i];
     }
   }
   if (!path) {
-    std::fprintf(stderr, "usage: tolvarhost [--rows N] FILE\n");
+    std::fprintf(stderr, "usage: tolvar-host [--rows N] FILE\n");
     return 2;
   }
   CByteBuffer buffer;
