@@ -544,7 +544,7 @@ LONG RegDeleteKey(HKEY hKey, LPCSTR lpSubKey) {
   sqlite3_int64 base = 0, id = 0;
   if (LONG r = Resolve(hKey, false, &base, nullptr)) return r;
   if (LONG r = Walk(base, names, false, &id, nullptr)) return r;
-  if (IsRoot(id)) return ERROR_ACCESS_DENIED;
+  if (IsRoot(id) || (names.empty() && hKey == HKEY_CLASSES_ROOT)) return ERROR_ACCESS_DENIED;
   {
     CStatement st("SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
     if (st.Bind(1, id).Step()) return ERROR_ACCESS_DENIED;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 #include "testkit/TempFolder.h"
 
 namespace {
+
+// A text with its terminating zero, as text values are stored.
+std::string WithZero(const char* s) { return std::string(s, std::strlen(s) + 1); }
 
 HKEY Create(HKEY root, const char* path, DWORD* disposition = nullptr) {
   HKEY h = nullptr;
@@ -149,12 +153,12 @@ TEST(Registry, TypedValuesRoundTrip) {
     std::string data;
   };
   const Case cases[] = {
-      {"Text", REG_SZ, std::string("C:\\Program Files\\Pelmora\\_Dornelz.exe", 39)},
-      {"Expand", REG_EXPAND_SZ, std::string("%SystemRoot%\\x", 15)},
+      {"Text", REG_SZ, WithZero("C:\\Program Files\\Pelmora\\_Dornelz.exe")},
+      {"Expand", REG_EXPAND_SZ, WithZero("%SystemRoot%\\x")},
       {"Number", REG_DWORD, std::string(reinterpret_cast<const char*>(&number), 4)},
       {"Bytes", REG_BINARY, std::string("\x00\x01\xFF", 3)},
       {"Empty", REG_BINARY, std::string()},
-      {"日本語", REG_SZ, std::string("ペルモラ", 9)},
+      {"日本語", REG_SZ, WithZero("ペルモラ")},
   };
   for (const Case& c : cases)
     ASSERT_EQ(RegSetValueEx(k, c.name, 0, c.type, reinterpret_cast<const BYTE*>(c.data.data()),
@@ -225,6 +229,7 @@ TEST(Registry, RefusalsAreResultsNeverCrashes) {
   EXPECT_EQ(RegSetValueEx(reinterpret_cast<HKEY>(0x7777), "x", 0, REG_SZ, nullptr, 0), ERROR_INVALID_HANDLE);
   EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(0x7777)), ERROR_INVALID_HANDLE);
   EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, ""), ERROR_ACCESS_DENIED);  // a root stays
+  EXPECT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, ""), ERROR_ACCESS_DENIED);
   HKEY readOnly = nullptr;
   RegCloseKey(Create(HKEY_LOCAL_MACHINE, "Software\\RO"));
   ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\RO", 0, KEY_READ, &readOnly), ERROR_SUCCESS);
