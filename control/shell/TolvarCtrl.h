@@ -1,0 +1,130 @@
+// CTolvarCtrl: the embeddable binary editor as an automation object. It owns
+// the data (CByteBuffer) and the display properties; the editor child window
+// that does the interactive editing (m_pEdit) comes with the control's window.
+#pragma once
+#include "ole/ObjectFactory.h"
+#include "ole/OleControl.h"
+#include "shell/TolvarIds.h"
+#include "store/ByteBuffer.h"
+
+class CHexEditWnd;
+
+// The text pane's encoding; only zero and the sign count.
+enum TypTextEncode { ENCODE_ANSI = 1, ENCODE_SJIS = 0, ENCODE_NONE = -1 };
+
+// Dispatch ids of _DTolvar: positions in the interface.
+enum {
+  dispidFixBackColor = 1,
+  dispidFixForeColor,
+  dispidEditBackColor,
+  dispidEditForeColor,
+  dispidEditCurColor,
+  dispidDispFont,
+  dispidSelStart,
+  dispidSelEnd,
+  dispidModified,
+  dispidDataLength,
+  dispidReadOnly,
+  dispidPopupMenu,
+  dispidUndoBufSize,
+  dispidUndoMax,
+  dispidTextEncode,
+  dispidGetData,
+  dispidGetSelData,
+  dispidSetSelData,
+  dispidSetData,
+  dispidLoadFrom,
+  dispidSaveAs,
+  dispidSelect
+};
+
+// The descriptions of the control's own errors.
+extern const char kNotByteArrayText[];
+extern const char kFileOpenText[];
+extern const char kNoWindowText[];
+
+class CTolvarCtrl : public COleControl {
+ public:
+  CTolvarCtrl();
+  ~CTolvarCtrl() override;
+  static COleControl* CreateObject();
+  static COleObjectFactory factory;
+
+  const AFX_DISPMAP& GetDispatchMap() const override;
+  STDMETHOD(GetClassID)(CLSID* pClassID) override;
+  HRESULT GetTypeLib(LCID lcid, LPTYPELIB* ppTypeLib) override;
+  using COleControl::GetTypeInfoCount;
+  UINT GetTypeInfoCount() override;
+  void DoPropExchange(CPropExchange* pPX) override;
+  void OnResetState() override;
+  void OnFontChanged() override;
+
+  // The editor's one way of changing the data (flags first, then the buffer).
+  int ReplaceData(int nStart, const CELL* pCells, int nDelete, int nInsert);
+
+  // ---- automation members ----
+  OLE_COLOR GetFixBackColor();
+  void SetFixBackColor(OLE_COLOR nNewValue);
+  OLE_COLOR GetFixForeColor();
+  void SetFixForeColor(OLE_COLOR nNewValue);
+  OLE_COLOR GetEditBackColor();
+  void SetEditBackColor(OLE_COLOR nNewValue);
+  OLE_COLOR GetEditForeColor();
+  void SetEditForeColor(OLE_COLOR nNewValue);
+  OLE_COLOR GetEditCurColor();
+  void SetEditCurColor(OLE_COLOR nNewValue);
+  LPFONTDISP GetDispFont();
+  void SetDispFont(LPFONTDISP newValue);
+  LONG GetSelStart();
+  LONG GetSelEnd();
+  BOOL GetModified();
+  LONG GetDataLength();
+  BOOL GetReadOnly();
+  void SetReadOnly(BOOL bNewValue);
+  BOOL GetPopupMenu();
+  void SetPopupMenu(BOOL bNewValue);
+  SHORT GetUndoBufSize();
+  void SetUndoBufSize(SHORT nNewValue);
+  SHORT GetUndoMax();
+  void SetUndoMax(SHORT nNewValue);
+  LONG GetTextEncode();
+  void SetTextEncode(LONG nNewValue);
+  LONG GetData(const VARIANT& ByteArray, LONG GetSize);
+  LONG GetSelData(const VARIANT& ByteArray);
+  LONG SetSelData(const VARIANT& ByteArray, LONG SetSize);
+  LONG SetData(const VARIANT& ByteArray, LONG SetSize);
+  LONG LoadFrom(LPCSTR strFile);
+  LONG SaveAs(LPCSTR strFile);
+  LONG Select(LONG SelStart, LONG SelEnd);
+  void AboutBox();
+
+  // The font metrics from the font now held (lfHeight -15: 15, 8, 17).
+  void RecalcMetrics();
+
+  OLE_COLOR m_fixBackColor = 0;
+  OLE_COLOR m_fixForeColor = 0;
+  OLE_COLOR m_editBackColor = 0;
+  OLE_COLOR m_editForeColor = 0;
+  OLE_COLOR m_editCurColor = 0;
+  CByteBuffer m_buffer;
+  CFontHolder m_dispFont;
+  BOOL m_bModified;
+  LONG m_nUndoBufSize = 1;
+  SHORT m_nUndoMax = 16;
+  BOOL m_bPopupMenu = TRUE;
+  BOOL m_bReadOnly = FALSE;
+  LONG m_nTextEncode = ENCODE_SJIS;
+  BOOL m_bOverwrite;
+  int m_nCharWidth = 0;
+  int m_nLineHeight = 0;
+  int m_nHeaderHeight = 0;
+  int m_nVisibleRows = 1;
+  CHexEditWnd* m_pEdit;
+
+ private:
+  // The byte-array argument's data area and size in bytes, or the error.
+  BYTE* ByteArrayOf(const VARIANT& ByteArray, LONG* pnSize);
+  // The members that work on the editor's view raise this until the control's
+  // window has created its editor.
+  [[noreturn]] void ThrowNoEditor();
+};

@@ -1,0 +1,85 @@
+// CTolvarCtrl: the data methods and the editor's way of changing the data.
+#include "shell/TolvarCtrl.h"
+
+#include <algorithm>
+
+#include "ole/SafeArray.h"
+
+BYTE* CTolvarCtrl::ByteArrayOf(const VARIANT& ByteArray, LONG* pnSize) {
+  // Exactly an array of unsigned bytes by value; by reference does not count.
+  if (ByteArray.vt != (VT_ARRAY | VT_UI1)) ThrowError(CTL_E_ILLEGALFUNCTIONCALL, kNotByteArrayText);
+  SAFEARRAY* psa = ByteArray.parray;
+  if (!psa) ThrowError(CTL_E_ILLEGALFUNCTIONCALL, kNotByteArrayText);
+  UINT nDims = SafeArrayGetDim(psa);
+  LONGLONG size = nDims ? SafeArrayGetElemsize(psa) : 0;
+  for (UINT d = 1; d <= nDims && size; ++d) {
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(psa, d, &lo);
+    SafeArrayGetUBound(psa, d, &hi);
+    size *= static_cast<LONGLONG>(hi) - lo + 1;
+    // No array we can be handed holds more than the data can; the count is
+    // kept from overflowing the 32-bit results.
+    size = std::min<LONGLONG>(size, 0x7FFFFFFF);
+  }
+  *pnSize = static_cast<LONG>(size);
+  return static_cast<BYTE*>(psa->pvData);
+}
+
+LONG CTolvarCtrl::GetData(const VARIANT& ByteArray, LONG GetSize) {
+  LONG nArray = 0;
+  BYTE* p = ByteArrayOf(ByteArray, &nArray);
+  LONG nLength = m_buffer.GetLength();
+  LONG n = std::min({nArray, GetSize, nLength});
+  LONG nCopied = n > 0 ? m_buffer.CopyOut(0, n, p) : 0;
+  // Everything was read: the data counts as handed over.
+  if (nCopied >= nLength) m_bModified = FALSE;
+  return nCopied;
+}
+
+LONG CTolvarCtrl::GetSelData(const VARIANT& ByteArray) {
+  LONG nArray = 0;
+  ByteArrayOf(ByteArray, &nArray);
+  // Copies from the editor's selection, once the control's window has its editor.
+  ThrowNoEditor();
+}
+
+LONG CTolvarCtrl::SetSelData(const VARIANT& ByteArray, LONG) {
+  LONG nArray = 0;
+  ByteArrayOf(ByteArray, &nArray);
+  // Replaces the editor's selection (recorded in its history), once the
+  // control's window has its editor.
+  ThrowNoEditor();
+}
+
+LONG CTolvarCtrl::SetData(const VARIANT& ByteArray, LONG) {
+  LONG nArray = 0;
+  ByteArrayOf(ByteArray, &nArray);
+  // Replaces the data and resets the editor's view, once the control's window
+  // has its editor; until then the window's creation would drop the data anyway.
+  ThrowNoEditor();
+}
+
+LONG CTolvarCtrl::LoadFrom(LPCSTR) {
+  // Loads the file and resets the editor's view, once the control's window
+  // has its editor.
+  ThrowNoEditor();
+}
+
+LONG CTolvarCtrl::SaveAs(LPCSTR strFile) {
+  // The wait cursor comes with the window system.
+  if (m_buffer.SaveFile(strFile) == -1) ThrowError(CTL_E_PERMISSIONDENIED, kFileOpenText);
+  m_bModified = FALSE;
+  return m_buffer.GetLength();
+}
+
+LONG CTolvarCtrl::Select(LONG, LONG) {
+  // The editor's SelectRange, once the control's window has its editor.
+  ThrowNoEditor();
+}
+
+int CTolvarCtrl::ReplaceData(int nStart, const CELL* pCells, int nDelete, int nInsert) {
+  // Both flags are set even when the buffer refuses the change.
+  m_bModified = TRUE;
+  SetModifiedFlag(TRUE);
+  return m_buffer.Replace(nStart, pCells, nDelete, nInsert);
+}

@@ -1,0 +1,66 @@
+// CTolvarCtrl: the persistent properties, their stored names and defaults,
+// and the font metrics that follow the font.
+#include <algorithm>
+#include <cstdlib>
+
+#include "shell/TolvarCtrl.h"
+
+namespace {
+
+constexpr DWORD kVersion = 0x00010000;  // 1.0
+
+OLECHAR g_szDefaultFace[] = u"ＭＳ 明朝";
+
+FONTDESC DefaultFont() {
+  FONTDESC d = {sizeof(FONTDESC), g_szDefaultFace, {}, FW_NORMAL, 128, FALSE, FALSE, FALSE};
+  d.cySize.int64 = 11 * 10000;
+  return d;
+}
+
+}  // namespace
+
+void CTolvarCtrl::DoPropExchange(CPropExchange* pPX) {
+  static const FONTDESC s_defaultFont = DefaultFont();
+  ExchangeVersion(pPX, kVersion);
+  COleControl::DoPropExchange(pPX);
+  PX_Long(pPX, "FixBackColor", reinterpret_cast<LONG&>(m_fixBackColor), 0x808080);
+  PX_Long(pPX, "FixForeColor", reinterpret_cast<LONG&>(m_fixForeColor), 0x0000FF);
+  PX_Long(pPX, "EditBackColor", reinterpret_cast<LONG&>(m_editBackColor), 0xFFFFFF);
+  PX_Long(pPX, "EditForeColor", reinterpret_cast<LONG&>(m_editForeColor), 0x000000);
+  PX_Long(pPX, "EditCurColor", reinterpret_cast<LONG&>(m_editCurColor), 0x00FF00);
+  PX_Font(pPX, "DispFont", m_dispFont, &s_defaultFont);
+  PX_Long(pPX, "TextEncode", m_nTextEncode, ENCODE_SJIS);
+  PX_Bool(pPX, "ReadOnly", m_bReadOnly, FALSE);
+  PX_Bool(pPX, "PopupMenu", m_bPopupMenu, TRUE);
+  // UndoMax is kept under the name the first version stored it with.
+  PX_Short(pPX, "UndoMaxCnt", m_nUndoMax, 16);
+  PX_Long(pPX, "UndoBufSize", m_nUndoBufSize, 1);
+  RecalcMetrics();
+}
+
+void CTolvarCtrl::OnResetState() { COleControl::OnResetState(); }
+
+void CTolvarCtrl::RecalcMetrics() {
+  CY size{};
+  if (m_dispFont.m_pFont) m_dispFont.m_pFont->get_Size(&size);
+  // A font too small to have a pixel still gets a row of one pixel, so that
+  // the row arithmetic never divides by zero.
+  m_nLineHeight = std::max(1, std::abs(static_cast<int>(FontHeightFromSize(size))));
+  m_nCharWidth = (m_nLineHeight + 1) / 2;
+  m_nHeaderHeight = m_nLineHeight + 2;
+}
+
+void CTolvarCtrl::OnFontChanged() {
+  RecalcMetrics();
+  // The row count and the editor's place follow from the client area once
+  // the control has its window.
+  InvalidateControl();
+  SetModifiedFlag(TRUE);
+}
+
+void CTolvarCtrl::SetDispFont(LPFONTDISP newValue) {
+  static const FONTDESC s_defaultFont = DefaultFont();
+  m_dispFont.InitializeFont(&s_defaultFont, newValue);
+  OnFontChanged();
+  SetModifiedFlag();
+}

@@ -1,0 +1,123 @@
+// CTolvarCtrl: the display and behaviour properties.
+#include "shell/TolvarCtrl.h"
+
+const char kNotByteArrayText[] = "バッファはバイトの配列になっていません。";
+const char kFileOpenText[] = "ファイルオープンできません。。";
+const char kNoWindowText[] = "コントロールのウィンドウがまだ作成されていません。";
+
+namespace {
+
+// 16-bit values compared unsigned: above the limit (negative ones included)
+// give the limit, zero gives one.
+SHORT ClampCount(SHORT nValue, unsigned nMax) {
+  unsigned u = static_cast<USHORT>(nValue);
+  if (u > nMax) return static_cast<SHORT>(nMax);
+  if (u == 0) return 1;
+  return nValue;
+}
+
+}  // namespace
+
+OLE_COLOR CTolvarCtrl::GetFixBackColor() { return m_fixBackColor; }
+OLE_COLOR CTolvarCtrl::GetFixForeColor() { return m_fixForeColor; }
+OLE_COLOR CTolvarCtrl::GetEditBackColor() { return m_editBackColor; }
+OLE_COLOR CTolvarCtrl::GetEditForeColor() { return m_editForeColor; }
+OLE_COLOR CTolvarCtrl::GetEditCurColor() { return m_editCurColor; }
+
+void CTolvarCtrl::SetFixBackColor(OLE_COLOR nNewValue) {
+  m_fixBackColor = nNewValue;
+  InvalidateControl();
+  SetModifiedFlag();
+}
+
+void CTolvarCtrl::SetFixForeColor(OLE_COLOR nNewValue) {
+  m_fixForeColor = nNewValue;
+  InvalidateControl();
+  SetModifiedFlag();
+}
+
+void CTolvarCtrl::SetEditBackColor(OLE_COLOR nNewValue) {
+  m_editBackColor = nNewValue;
+  InvalidateControl();
+  SetModifiedFlag();
+}
+
+void CTolvarCtrl::SetEditForeColor(OLE_COLOR nNewValue) {
+  m_editForeColor = nNewValue;
+  InvalidateControl();
+  SetModifiedFlag();
+}
+
+void CTolvarCtrl::SetEditCurColor(OLE_COLOR nNewValue) {
+  m_editCurColor = nNewValue;
+  InvalidateControl();
+  SetModifiedFlag();
+}
+
+LPFONTDISP CTolvarCtrl::GetDispFont() { return m_dispFont.GetFontDispatch(); }
+
+BOOL CTolvarCtrl::GetReadOnly() { return m_bReadOnly; }
+
+void CTolvarCtrl::SetReadOnly(BOOL bNewValue) {
+  m_bReadOnly = bNewValue;
+  InvalidateControl();
+  SetModifiedFlag();
+}
+
+BOOL CTolvarCtrl::GetPopupMenu() { return m_bPopupMenu; }
+
+void CTolvarCtrl::SetPopupMenu(BOOL bNewValue) {
+  m_bPopupMenu = bNewValue;
+  SetModifiedFlag();
+}
+
+SHORT CTolvarCtrl::GetUndoBufSize() { return static_cast<SHORT>(m_nUndoBufSize); }
+
+void CTolvarCtrl::SetUndoBufSize(SHORT nNewValue) {
+  m_nUndoBufSize = ClampCount(nNewValue, 16);
+  SetModifiedFlag();
+}
+
+SHORT CTolvarCtrl::GetUndoMax() { return m_nUndoMax; }
+
+void CTolvarCtrl::SetUndoMax(SHORT nNewValue) {
+  m_nUndoMax = ClampCount(nNewValue, 256);
+  SetModifiedFlag();
+}
+
+LONG CTolvarCtrl::GetTextEncode() { return m_nTextEncode; }
+
+void CTolvarCtrl::SetTextEncode(LONG nNewValue) {
+  if (nNewValue == m_nTextEncode) return;
+  m_nTextEncode = nNewValue;
+  // The editor's re-classification (Shift-JIS) and pane switch (no text pane)
+  // run once the editor exists; without it there is nothing shown to change.
+  InvalidateControl();
+  SetModifiedFlag();
+}
+
+// The run-mode getters answer from the editor's view; at design time they
+// do not answer at all.
+LONG CTolvarCtrl::GetSelStart() {
+  if (!AmbientUserMode()) GetNotSupported();
+  // The editor's selection anchor, once the control's window has its editor.
+  ThrowNoEditor();
+}
+
+LONG CTolvarCtrl::GetSelEnd() {
+  if (!AmbientUserMode()) GetNotSupported();
+  // The editor's caret, once the control's window has its editor.
+  ThrowNoEditor();
+}
+
+BOOL CTolvarCtrl::GetModified() {
+  if (!AmbientUserMode()) GetNotSupported();
+  return m_bModified;
+}
+
+LONG CTolvarCtrl::GetDataLength() {
+  if (!AmbientUserMode()) GetNotSupported();
+  return m_buffer.GetLength();
+}
+
+void CTolvarCtrl::ThrowNoEditor() { ThrowError(CTL_E_ILLEGALFUNCTIONCALL, kNoWindowText); }
