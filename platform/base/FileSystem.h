@@ -77,3 +77,15 @@ UINT GetWindowsDirectory(LPSTR lpBuffer, UINT uSize);
 #define SEM_NOOPENFILEERRORBOX 0x8000
 // Kept and answered; no system box exists here to be suppressed.
 UINT SetErrorMode(UINT uMode);
+
+// The code page 932 ("A") names of the original platform.
+#define WIN32_FIND_DATAA WIN32_FIND_DATA
+#define GetFileAttributesA GetFileAttributes
+#define DeleteFileA DeleteFile
+#define MoveFileExA MoveFileEx
+#define FindFirstFileA FindFirstFile
+#define FindNextFileA FindNextFile
+#define CreateDirectoryA CreateDirectory
+#define RemoveDirectoryA RemoveDirectory
+#define GetSystemDirectoryA GetSystemDirectory
+#define GetWindowsDirectoryA GetWindowsDirectory

@@ -43,3 +43,9 @@ HMODULE GetModuleHandleOfAddress(LPCVOID lpAddress);
 TOLVAR_MODULE_LOCAL inline HMODULE GetThisModuleHandle() {
   return GetModuleHandleOfAddress(reinterpret_cast<LPCVOID>(&GetThisModuleHandle));
 }
+
+// The code page 932 ("A") names of the original platform.
+#define LoadLibraryExA LoadLibraryEx
+#define LoadLibraryA LoadLibrary
+#define GetModuleHandleA GetModuleHandle
+#define GetModuleFileNameA GetModuleFileName

@@ -31,3 +31,9 @@ BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStri
 // byte, one more zero after the last. The rest of the file stays as it was; a
 // new section goes at the end. lpString null deletes the section.
 BOOL WritePrivateProfileSection(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFileName);
+
+// The code page 932 ("A") names of the original platform.
+#define GetPrivateProfileStringA GetPrivateProfileString
+#define GetPrivateProfileIntA GetPrivateProfileInt
+#define WritePrivateProfileStringA WritePrivateProfileString
+#define WritePrivateProfileSectionA WritePrivateProfileSection

@@ -77,3 +77,18 @@ LONG RegDeleteValue(HKEY hKey, LPCSTR lpValueName);
 LONG RegDeleteKey(HKEY hKey, LPCSTR lpSubKey);
 // The subkey with everything below it; a null subkey empties hKey itself.
 LONG RegDeleteTree(HKEY hKey, LPCSTR lpSubKey);
+
+// The code page 932 ("A") names of the original platform.
+#define RegCreateKeyExA RegCreateKeyEx
+#define RegOpenKeyExA RegOpenKeyEx
+#define RegCreateKeyA RegCreateKey
+#define RegOpenKeyA RegOpenKey
+#define RegSetValueExA RegSetValueEx
+#define RegQueryValueExA RegQueryValueEx
+#define RegSetValueA RegSetValue
+#define RegQueryValueA RegQueryValue
+#define RegEnumKeyExA RegEnumKeyEx
+#define RegEnumValueA RegEnumValue
+#define RegDeleteValueA RegDeleteValue
+#define RegDeleteKeyA RegDeleteKey
+#define RegDeleteTreeA RegDeleteTree

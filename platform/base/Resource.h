@@ -71,3 +71,8 @@ BOOL FreeResource(HGLOBAL hResData);
 // cchBufferMax - 1 bytes and terminated; the result is the number of bytes
 // copied. 0 when there is no such string.
 int LoadString(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax);
+
+// The code page 932 ("A") names of the original platform.
+#define FindResourceA FindResource
+#define FindResourceExA FindResourceEx
+#define LoadStringA LoadString

@@ -55,3 +55,8 @@ BOOL GetFileVersionInfo(LPCSTR lptstrFilename, DWORD dwHandle, DWORD dwLen, LPVO
 // language and code page, "\StringFileInfo\041104b0\ProductName" a text (its
 // length counts the terminating zero). Keys compare without case.
 BOOL VerQueryValue(LPCVOID pBlock, LPCSTR lpSubBlock, LPVOID* lplpBuffer, PUINT puLen);
+
+// The code page 932 ("A") names of the original platform.
+#define GetFileVersionInfoSizeA GetFileVersionInfoSize
+#define GetFileVersionInfoA GetFileVersionInfo
+#define VerQueryValueA VerQueryValue

@@ -155,7 +155,7 @@ TEST_F(ModuleTest, TheModulesOwnFolderIsSearchedOnlyWhenAsked) {
   SetLastError(0);
   EXPECT_EQ(LoadLibraryEx(kModule, nullptr, 0), nullptr);  // its helper is nowhere else
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
-  HMODULE h = LoadLibraryEx(kModule, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE h = LoadLibraryExA(kModule, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);  // as the uninstaller calls it
   ASSERT_NE(h, nullptr);
   EXPECT_TRUE(FreeLibrary(h));
 }

@@ -25,17 +25,17 @@ BOOL WriteSection(const char* section, const Lines& lines, const char* file) {
     std::memcpy(block + pos, l.c_str(), l.size() + 1);
     pos += l.size() + 1;
   }
-  return WritePrivateProfileSection(section, block, file);
+  return WritePrivateProfileSectionA(section, block, file);
 }
 
-// Reads a section the way the uninstaller does: the key names, then each value.
+// Reads a section the way the uninstaller does (by the "A" names it uses): the key names, then each value.
 Lines ReadSection(const char* section, const char* file) {
   std::vector<char> names(32768);
-  GetPrivateProfileString(section, nullptr, "", names.data(), static_cast<DWORD>(names.size()), file);
+  GetPrivateProfileStringA(section, nullptr, "", names.data(), static_cast<DWORD>(names.size()), file);
   Lines values;
   for (const char* k = names.data(); *k; k += std::strlen(k) + 1) {
     char value[260];
-    GetPrivateProfileString(section, k, "", value, sizeof value, file);
+    GetPrivateProfileStringA(section, k, "", value, sizeof value, file);
     values.push_back(value);
   }
   return values;
