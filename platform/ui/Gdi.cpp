@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/CodePage.h"
+#include "base/Registry.h"
 #include "ui/FontTable.h"
 #include "ui/Gdi.h"
 
@@ -77,9 +78,33 @@ GdiObj* Obj(HANDLE h, int type) {
 
 GdiObj* StockObj(int i) { return Stock(i); }
 
+// The registry's substitution table: a value per face name, its data the
+// family to draw with.
+static std::string RegistrySubstitute(const char* face) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes", 0,
+                   KEY_READ, &key) != ERROR_SUCCESS)
+    return std::string();
+  char buf[256];
+  DWORD type = 0, size = sizeof buf - 1;
+  LONG rc = RegQueryValueEx(key, face, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+  RegCloseKey(key);
+  if (rc != ERROR_SUCCESS || type != REG_SZ) return std::string();
+  buf[std::min<DWORD>(size, sizeof buf - 1)] = 0;
+  return Cp932ToUtf8(buf);
+}
+
+static bool IsFixedFamily(const std::string& family) { return family == "IPAGothic" || family == "IPAMincho"; }
+
 // The face a font is drawn with, and whether it sits on the fixed pitch.
 static std::string ResolveFace(const char* face, bool* fixed) {
-  if (const Substitute* s = FindSubstitute(face)) {
+  std::string reg = RegistrySubstitute(face);
+  const Substitute* s = FindSubstitute(face);
+  if (!reg.empty()) {
+    if (fixed) *fixed = IsFixedFamily(reg) || (s && s->fixed);
+    return reg;
+  }
+  if (s) {
     if (fixed) *fixed = s->fixed;
     return s->family;
   }

@@ -34,8 +34,6 @@ HMENU CMenu::Detach() {
   return h;
 }
 
-BOOL CMenu::LoadMenu(UINT nID) { return LoadMenu(MAKEINTRESOURCE(nID)); }
-BOOL CMenu::LoadMenu(LPCSTR name) { return Attach(::LoadMenuA(nullptr, name)); }
 
 BOOL CMenu::DestroyMenu() {
   if (!m_hMenu) return FALSE;

@@ -1,5 +1,6 @@
 // CMenu: a class-library menu over a menu handle.
 #pragma once
+#include "base/Module.h"
 #include "base/Object.h"
 #include "ui/WinUser.h"
 
@@ -21,9 +22,12 @@ class CMenu : public CObject {
 
   BOOL CreateMenu() { return Attach(::CreateMenu()); }
   BOOL CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
-  // From the resources of the module that calls it.
-  BOOL LoadMenu(UINT nIDResource);
-  BOOL LoadMenu(LPCSTR lpszResourceName);
+  // From the resources of the module that calls it (each module has its own
+  // copy of these two, so the module is the caller's).
+  TOLVAR_MODULE_LOCAL BOOL LoadMenu(UINT nIDResource) { return LoadMenu(MAKEINTRESOURCE(nIDResource)); }
+  TOLVAR_MODULE_LOCAL BOOL LoadMenu(LPCSTR lpszResourceName) {
+    return Attach(::LoadMenuA(GetThisModuleHandle(), lpszResourceName));
+  }
   BOOL LoadMenuIndirect(const void* lpMenuTemplate) { return Attach(::LoadMenuIndirectA(lpMenuTemplate)); }
   BOOL DestroyMenu();
   CMenu* GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }

@@ -144,11 +144,14 @@ HMENU LoadMenuIndirectWithSize(const void* tmpl, size_t size) {
 // A template in memory carries no size; menus are far below this bound.
 HMENU LoadMenuIndirectA(const void* tmpl) { return LoadMenuIndirectWithSize(tmpl, 65536); }
 
-HMENU LoadMenuA(HINSTANCE, LPCSTR) {
-  // Menus come from the module's resources once the resource mechanism
-  // offers them; until then, a template in memory goes through LoadMenuIndirect.
-  SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
-  return nullptr;
+// A menu resource of the module (type RT_MENU, the template format above).
+HMENU LoadMenuA(HINSTANCE hInstance, LPCSTR lpMenuName) {
+  HRSRC r = FindResource(hInstance, lpMenuName, RT_MENU);
+  if (!r) return nullptr;
+  HGLOBAL g = LoadResource(hInstance, r);
+  const void* p = g ? LockResource(g) : nullptr;
+  if (!p) return nullptr;
+  return LoadMenuIndirectWithSize(p, SizeofResource(hInstance, r));
 }
 
 HMENU CreateMenu() { return NewMenu(false); }

@@ -7,6 +7,7 @@
 // thread, SendMessage from another thread is carried to the window's thread
 // and waits for the answer.
 #pragma once
+#include "base/Resource.h"
 #include "base/WinTypes.h"
 
 typedef DWORD COLORREF;
@@ -104,9 +105,7 @@ typedef struct tagSCROLLINFO {
 } SCROLLINFO, *LPSCROLLINFO;
 typedef const SCROLLINFO* LPCSCROLLINFO;
 
-#define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
-#define MAKEINTRESOURCE MAKEINTRESOURCEA
-#define IS_INTRESOURCE(p) ((((ULONG_PTR)(p)) >> 16) == 0)
+#define MAKEINTRESOURCEA MAKEINTRESOURCE
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
 #define MAKELRESULT(l, h) ((LRESULT)(DWORD)MAKELONG(l, h))
@@ -443,7 +442,6 @@ typedef const SCROLLINFO* LPCSCROLLINFO;
 #define TPM_BOTTOMALIGN 0x0020L
 #define TPM_NONOTIFY 0x0080L
 #define TPM_RETURNCMD 0x0100L
-#define RT_MENU MAKEINTRESOURCE(4)
 
 // Cursors.
 #define IDC_ARROW MAKEINTRESOURCE(32512)

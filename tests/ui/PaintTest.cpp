@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "base/Registry.h"
 
 namespace {
 std::vector<COLORREF> Pixels(HWND h) {
@@ -154,4 +155,28 @@ TEST_F(UiTest, TheCaretCountsItsHides) {
   EXPECT_EQ(UiGetSurfacePixel(child, 24, 31), UiGetSurfacePixel(child, 25, 31));
   DestroyCaret();
   EXPECT_EQ(UiGetCaretState().hwnd, nullptr);
+}
+
+TEST_F(UiTest, FaceNamesMapThroughTheSubstitutionTable) {
+  struct Case {
+    const char* face;
+    const char* family;
+  };
+  const Case cases[] = {{"ＭＳ 明朝", "IPAMincho"},
+                        {"ＭＳ ゴシック", "IPAGothic"},
+                        {"ＭＳ Ｐゴシック", "IPAPGothic"},
+                        {"ms gothic", "IPAGothic"},
+                        {"No Such Face", "IPAPGothic"}};
+  for (const Case& c : cases) EXPECT_EQ(ResolveFontFace(c.face), c.family) << c.face;
+  // The registry's table comes first.
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes", 0,
+                           nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const char family[] = "IPAPMincho";
+  ASSERT_EQ(RegSetValueEx(key, "ＭＳ 明朝", 0, REG_SZ, reinterpret_cast<const BYTE*>(family), sizeof family),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(ResolveFontFace("ＭＳ 明朝"), "IPAPMincho");
+  EXPECT_EQ(ResolveFontFace("ＭＳ ゴシック"), "IPAGothic");
 }
