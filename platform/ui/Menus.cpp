@@ -292,3 +292,10 @@ BOOL TrackPopupMenu(HMENU h, UINT flags, int x, int y, int, HWND hWnd, LPCRECT) 
   if (id && FromHandle(hWnd)) PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
   return TRUE;
 }
+
+BOOL EndMenu() {
+  QWidget* p = QApplication::activePopupWidget();
+  if (!p) return FALSE;
+  p->close();
+  return TRUE;
+}

@@ -662,3 +662,6 @@ HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();
 
 void MessageBeep(UINT uType);
+
+// Closes the menu that is being shown, if any.
+BOOL EndMenu();
