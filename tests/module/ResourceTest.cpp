@@ -109,7 +109,7 @@ TEST(Resources, CompilerRefusesBadScripts) {
       {"1 RCDATA \"missing.bin\"\n", "cannot find missing.bin"},
       {"STRINGTABLE BEGIN 1 \"\xC3\xA4\" END\n", "code page 932 cannot hold"},  // a-umlaut, in UTF-8
       {"STRINGTABLE BEGIN 1 \"a\" 1 \"b\" END\n", "string 1 twice"},
-      {"1 DIALOG 0, 0, 10, 10\n", "a file name is expected after DIALOG"},
+      {"1 MY_TYPE 42\n", "a file name is expected after MY_TYPE"},
       {"STRINGTABLE BEGIN 1 \"open\n", "unterminated string"},
   };
   for (const Case& c : cases) {
