@@ -2,7 +2,6 @@
 // member, and the library's own entries.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 
 #include "DispDriver.h"
@@ -10,10 +9,7 @@
 
 namespace {
 
-std::string SourcePath(const char* rel) {
-  const char* root = std::getenv("TOLVAR_TEST_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/" + rel;
-}
+std::string SourcePath(const char* rel) { return std::string(TOLVAR_SOURCE_DIR) + "/" + rel; }
 
 struct Lib {
   ITypeLib* p = nullptr;
