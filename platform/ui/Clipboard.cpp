@@ -22,8 +22,9 @@ std::map<UINT, std::string> g_formatNames;  // registered id -> name as register
 HWND g_openBy = nullptr;
 bool g_open = false;
 HWND g_owner = nullptr;
-std::map<UINT, HGLOBAL> g_placed;    // what this process set, owned by the clipboard
-std::map<UINT, HGLOBAL> g_fetched;   // blocks made from another program's data
+// The clipboard's blocks stay with it until it is emptied, also at exit.
+std::map<UINT, HGLOBAL>& g_placed = *new std::map<UINT, HGLOBAL>;   // what this process set
+std::map<UINT, HGLOBAL>& g_fetched = *new std::map<UINT, HGLOBAL>;  // made from another program's data
 const QMimeData* g_ourMime = nullptr;  // the data object we gave the system
 
 std::string UpperName(const char* s) {

@@ -72,7 +72,9 @@ struct Queue {
 };
 
 std::mutex g_qlock;
-std::map<DWORD, Queue*> g_queues;  // queues live as long as the process
+// Queues live as long as the process (the map too: a worker's queue may be
+// posted to after the worker ended).
+std::map<DWORD, Queue*>& g_queues = *new std::map<DWORD, Queue*>;
 std::atomic<bool> g_virtual{false};
 std::atomic<int64_t> g_virtualNow{0};
 std::atomic<BYTE> g_async[256];
