@@ -114,7 +114,7 @@ class Kicker : public QObject {
   bool event(QEvent* e) override;
   std::atomic<bool> pending{false};
 };
-Kicker* g_kicker = nullptr;
+std::atomic<Kicker*> g_kicker{nullptr};  // made on the window-system thread, read by all
 QTimer* g_qtTimer = nullptr;
 
 Queue* Self() {
@@ -128,10 +128,11 @@ Queue* Self() {
     t_exit.q = q;
   }
   if (!g_kicker && IsUiThread() && QCoreApplication::instance()) {
-    g_kicker = new Kicker;
-    g_qtTimer = new QTimer(g_kicker);
+    auto* k = new Kicker;
+    g_qtTimer = new QTimer(k);
     g_qtTimer->setSingleShot(true);
     QObject::connect(g_qtTimer, &QTimer::timeout, [] { KickQueue(); });
+    g_kicker = k;
   }
   return t_exit.q;
 }
@@ -338,8 +339,9 @@ int64_t NowMs() {
 }
 
 void KickQueue() {
-  if (!g_kicker) return;
-  if (!g_kicker->pending.exchange(true)) QCoreApplication::postEvent(g_kicker, new QEvent(Kicker::Type()));
+  Kicker* k = g_kicker;
+  if (!k) return;
+  if (!k->pending.exchange(true)) QCoreApplication::postEvent(k, new QEvent(Kicker::Type()));
 }
 
 void RescheduleTimers() {

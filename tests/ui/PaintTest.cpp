@@ -180,3 +180,15 @@ TEST_F(UiTest, FaceNamesMapThroughTheSubstitutionTable) {
   EXPECT_EQ(ResolveFontFace("ＭＳ 明朝"), "IPAPMincho");
   EXPECT_EQ(ResolveFontFace("ＭＳ ゴシック"), "IPAGothic");
 }
+
+TEST_F(UiTest, ASurfaceIsSavedAsPng) {
+  CDC* dc = child.GetDC();
+  dc->FillSolidRect(CRect(0, 0, 20, 20), RGB(255, 0, 0));
+  child.ReleaseDC(dc);
+  std::string path = prefix / "shot.png";
+  ASSERT_TRUE(UiSaveSurfacePng(child, path.c_str(), TRUE));
+  std::string png = ReadNativeFile(path);
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_FALSE(UiSaveSurfacePng(nullptr, path.c_str(), FALSE));
+}
