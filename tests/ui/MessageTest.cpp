@@ -131,3 +131,49 @@ TEST_F(UiTest, QuitEndsTheLoop) {
   EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
   EXPECT_EQ(m.wParam, 3u);
 }
+
+TEST_F(UiTest, KeysArriveWithTheirVirtualKeyCodes) {
+  const UINT keys[] = {'A',      'Z',       '0',     '9',    VK_F1,    VK_F12,    VK_LEFT,   VK_UP,
+                       VK_RIGHT, VK_DOWN,   VK_PRIOR, VK_NEXT, VK_HOME, VK_END,   VK_INSERT, VK_DELETE,
+                       VK_ESCAPE, VK_TAB,   VK_RETURN, VK_BACK, VK_SHIFT, VK_CONTROL};
+  for (UINT vk : keys) {
+    child.msgs.clear();
+    PressKey(child, vk);
+    PumpMessages();
+    std::vector<MSG> downs, ups;
+    for (const MSG& m : child.msgs) {
+      if (m.message == WM_KEYDOWN) downs.push_back(m);
+      if (m.message == WM_KEYUP) ups.push_back(m);
+    }
+    ASSERT_EQ(downs.size(), 1u) << vk;
+    EXPECT_EQ(downs[0].wParam, vk);
+    EXPECT_EQ(LOWORD(downs[0].lParam), 1) << "repeat count";
+    ASSERT_EQ(ups.size(), 1u) << vk;
+    EXPECT_NE(static_cast<DWORD>(ups[0].lParam) & 0x80000000u, 0u) << "transition bit of a release";
+  }
+  // Alt with a key, F10 and the Kanji key are system keys.
+  child.msgs.clear();
+  PressKey(child, 'F', UI_MOD_ALT, u"f");
+  PressKey(child, VK_KANJI);
+  PumpMessages();
+  std::vector<WPARAM> sys;
+  for (const MSG& m : child.msgs)
+    if (m.message == WM_SYSKEYDOWN) sys.push_back(m.wParam);
+  EXPECT_EQ(sys, (std::vector<WPARAM>{'F', VK_KANJI}));
+}
+
+TEST_F(UiTest, TheKanjiKeyOpensAndClosesTheInputMethod) {
+  HIMC imc = ImmGetContext(child);
+  EXPECT_FALSE(ImmGetOpenStatus(imc));
+  PressKey(child, VK_KANJI);
+  EXPECT_TRUE(ImmGetOpenStatus(imc));
+  PressKey(child, VK_KANJI);
+  EXPECT_FALSE(ImmGetOpenStatus(imc));
+  COMPOSITIONFORM cf{CFS_FORCEPOSITION, {24, 30}, {0, 0, 0, 0}};
+  EXPECT_TRUE(ImmSetCompositionWindow(imc, &cf));
+  COMPOSITIONFORM back{};
+  EXPECT_TRUE(ImmGetCompositionWindow(imc, &back));
+  EXPECT_EQ(back.ptCurrentPos.x, 24);
+  EXPECT_EQ(back.dwStyle, static_cast<DWORD>(CFS_FORCEPOSITION));
+  ImmReleaseContext(child, imc);
+}
