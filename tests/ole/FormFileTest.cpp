@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "ole/FormFile.h"
+
+namespace {
+
+VARIANT Make(VARTYPE vt, LONGLONG n, const char16_t* s = nullptr) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = vt;
+  if (vt == VT_BSTR) v.bstrVal = SysAllocString(s);
+  else if (vt == VT_CY) v.cyVal.int64 = n;
+  else if (vt == VT_BOOL) v.boolVal = n ? VARIANT_TRUE : VARIANT_FALSE;
+  else if (vt == VT_R8) v.dblVal = static_cast<double>(n) / 1000;
+  else v.lVal = static_cast<LONG>(n);
+  return v;
+}
+
+TEST(FormFile, ValuesKeepTheirValueThroughText) {
+  const struct {
+    const char16_t* name;
+    VARIANT v;
+    const char* line;
+  } cases[] = {
+      {u"Number", Make(VT_I4, -2147483647 - 1), "   Number          =   -2147483648\n"},
+      {u"Flag", Make(VT_BOOL, 1), "   Flag            =   -1  'True\n"},
+      {u"Off", Make(VT_BOOL, 0), "   Off             =   0   'False\n"},
+      {u"Size", Make(VT_CY, 112500), "   Size            =   11.25\n"},
+      {u"Whole", Make(VT_CY, 90000), "   Whole           =   9\n"},
+      {u"Ratio", Make(VT_R8, 1234567), "   Ratio           =   1234.567\n"},
+      {u"Text", Make(VT_BSTR, 0, u"say \"ＭＳ 明朝\""), "   Text            =   \"say \"\"\xEF\xBC\xAD\xEF\xBC\xB3 \xE6\x98\x8E\xE6\x9C\x9D\"\"\"\n"},
+  };
+  CFormFile form;
+  CPropertyBag* bag = form.AddControl("X.Y.1", "X1");
+  for (const auto& c : cases) bag->SetValue(c.name, c.v);
+  std::string text;
+  ASSERT_TRUE(form.Format(&text));
+  for (const auto& c : cases) EXPECT_NE(text.find(c.line), std::string::npos) << c.line << text;
+
+  CFormFile back;
+  CString err;
+  ASSERT_TRUE(back.Parse(text, &err)) << static_cast<LPCSTR>(err);
+  CPropertyBag* b = back.FindControl("X1");
+  ASSERT_NE(b, nullptr);
+  for (const auto& c : cases) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = c.v.vt;
+    ASSERT_EQ(b->Read(c.name, &v, nullptr), S_OK) << c.line;
+    VARIANT orig = c.v;
+    if (v.vt == VT_BSTR) EXPECT_EQ(BstrToUtf16(v.bstrVal), BstrToUtf16(orig.bstrVal));
+    else if (v.vt == VT_CY) EXPECT_EQ(v.cyVal.int64, orig.cyVal.int64);
+    else if (v.vt == VT_R8) EXPECT_DOUBLE_EQ(v.dblVal, orig.dblVal);
+    else if (v.vt == VT_BOOL) EXPECT_EQ(v.boolVal, orig.boolVal);
+    else EXPECT_EQ(v.lVal, orig.lVal);
+    VariantClear(&v);
+  }
+  for (auto& c : cases) VariantClear(const_cast<VARIANT*>(&c.v));
+}
+
+TEST(FormFile, TextWithALineBreakCannotBeWritten) {
+  CFormFile form;
+  VARIANT v = Make(VT_BSTR, 0, u"two\nlines");
+  form.AddControl("X.Y.1", "X1")->SetValue(u"Text", v);
+  VariantClear(&v);
+  std::string text;
+  EXPECT_FALSE(form.Format(&text));
+}
+
+TEST(FormFile, SeveralControlsAndNestedBlocks) {
+  CFormFile form;
+  CPropertyBag* a = form.AddControl("A.B.1", "First");
+  CPropertyBag* inner = CPropertyBag::Create();
+  VARIANT v = Make(VT_I4, 5);
+  inner->SetValue(u"Depth", v);
+  a->SetBlock(u"Block", inner, CLSID_NULL);
+  inner->Release();
+  form.AddControl("A.B.1", "Second")->SetValue(u"Value", v);
+  std::string text;
+  ASSERT_TRUE(form.Format(&text));
+  EXPECT_EQ(text,
+            "TolvarForm 1\n"
+            "Begin A.B.1 First\n"
+            "   BeginProperty Block\n"
+            "      Depth           =   5\n"
+            "   EndProperty\n"
+            "End\n"
+            "Begin A.B.1 Second\n"
+            "   Value           =   5\n"
+            "End\n");
+  CFormFile back;
+  ASSERT_TRUE(back.Parse(text));
+  ASSERT_EQ(back.GetCount(), 2);
+  const CPropertyBag::Entry* e = back.FindControl("first")->Find(u"Block");
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(e->pBlock, nullptr);
+  EXPECT_EQ(e->pBlock->Find(u"Depth")->value.lVal, 5);
+}
+
+TEST(FormFile, MissingFileIsAnError) {
+  CFormFile form;
+  CString err;
+  EXPECT_FALSE(form.Load("/nonexistent/folder/Form1.frm", &err));
+  EXPECT_FALSE(err.IsEmpty());
+}
+
+}  // namespace
