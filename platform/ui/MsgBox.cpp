@@ -3,6 +3,7 @@
 // window and always shown on the window-system thread (a worker waits).
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "base/CodePage.h"
 #include "base/MessageBox.h"
@@ -32,6 +33,8 @@ QMessageBox::StandardButton StandardOf(int id) {
   return QMessageBox::NoButton;
 }
 
+UiMessageBoxAnswerer g_answerer;
+
 int ShowBox(HWND hWnd, const std::string& text, const std::string& caption, UINT uType) {
   QMessageBox box(ui::TopLevelWidget(hWnd));
   box.setWindowTitle(QString::fromStdU16String(Cp932ToUtf16(caption)));
@@ -52,6 +55,24 @@ int ShowBox(HWND hWnd, const std::string& text, const std::string& caption, UINT
   for (int i = 0; i < set.count; ++i)
     if (set.ids[i] == IDCANCEL || set.count == 1) box.setEscapeButton(buttons[i]);
   box.setWindowModality(hWnd ? Qt::WindowModal : Qt::ApplicationModal);
+  if (g_answerer) {
+    UiShownMessageBox shown;
+    shown.text = text;
+    shown.caption = caption;
+    shown.icon = static_cast<int>(uType & MB_ICONMASK);
+    for (int i = 0; i < set.count; ++i) {
+      shown.buttons.push_back(set.ids[i]);
+      if (buttons[i] == box.defaultButton()) shown.defaultButton = set.ids[i];
+      if (buttons[i] == box.escapeButton()) shown.escapeButton = set.ids[i];
+    }
+    QMessageBox* pb = &box;
+    QTimer::singleShot(0, &box, [pb, shown, set, buttons] {
+      int id = g_answerer(shown);
+      for (int i = 0; i < set.count; ++i)
+        if (set.ids[i] == id) buttons[i]->click();
+      if (pb->isVisible()) pb->reject();
+    });
+  }
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   for (int i = 0; i < set.count; ++i)
@@ -60,6 +81,8 @@ int ShowBox(HWND hWnd, const std::string& text, const std::string& caption, UINT
 }
 
 }  // namespace
+
+void UiSetMessageBoxAnswerer(UiMessageBoxAnswerer answerer) { g_answerer = std::move(answerer); }
 
 int PresentMessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   std::string text = lpText ? lpText : "";

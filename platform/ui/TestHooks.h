@@ -80,6 +80,19 @@ struct UiMenuItem {
 typedef std::function<UINT(const std::vector<UiMenuItem>& items, POINT screenPt)> UiMenuAnswerer;
 void UiSetMenuAnswerer(UiMenuAnswerer answerer);
 
+// Message boxes shown by the window system (not intercepted): while an
+// answerer is set, each box is shown and the answerer sees what it shows and
+// picks the button (an ID... value) that is then clicked.
+struct UiShownMessageBox {
+  std::string text, caption;  // code page 932
+  std::vector<int> buttons;   // IDOK, IDCANCEL, ... in order
+  int defaultButton = 0;
+  int escapeButton = 0;
+  int icon = 0;  // MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONASTERISK or 0
+};
+typedef std::function<int(const UiShownMessageBox& box)> UiMessageBoxAnswerer;
+void UiSetMessageBoxAnswerer(UiMessageBoxAnswerer answerer);
+
 int UiGetWaitCursorCount();
 // MIME types now on the system clipboard.
 std::vector<std::string> UiClipboardMimeTypes();

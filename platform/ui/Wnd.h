@@ -191,8 +191,9 @@ class CWnd : public CCmdTarget {
   static void SetCaretPos(POINT point) { ::SetCaretPos(point.x, point.y); }
   static CPoint GetCaretPos();
   BOOL IsChild(const CWnd* pWnd) const { return pWnd && ::IsChild(m_hWnd, pWnd->m_hWnd); }
-  // No caption means the module's application title.
-  int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = MB_OK) {
+  // No caption means the module's application title (each module has its
+  // own copy of this, so the title is the caller's module's).
+  TOLVAR_MODULE_LOCAL int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = MB_OK) {
     return ::MessageBox(m_hWnd, lpszText, lpszCaption ? lpszCaption : AfxGetAppName(), nType);
   }
 

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <thread>
 
 #include "UiFixture.h"
@@ -210,4 +211,39 @@ TEST_F(UiTest, TheWaitCursorIsCounted) {
   EXPECT_EQ(UiGetWaitCursorCount(), 1);
   frame.EndWaitCursor();
   EXPECT_EQ(UiGetWaitCursorCount(), 0);
+}
+
+TEST_F(UiTest, TheWindowSystemShowsMessageBoxesWithTheOriginalButtonsAlsoForAWorker) {
+  std::vector<UiShownMessageBox> shown;
+  std::vector<int> answers = {IDNO, IDCANCEL, IDOK};
+  UiSetMessageBoxAnswerer([&](const UiShownMessageBox& b) {
+    shown.push_back(b);
+    int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  });
+  EXPECT_EQ(::MessageBox(child, "置換しますか", "Tolvar", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(::MessageBox(nullptr, "text", nullptr, MB_OKCANCEL | MB_ICONEXCLAMATION), IDCANCEL);
+  int fromWorker = 0;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    fromWorker = ::MessageBox(nullptr, "完了", "Galverin", MB_OK | MB_ICONINFORMATION);
+    done = true;
+  });
+  while (!done) PumpMessages();  // the box shows on this thread while the worker waits
+  worker.join();
+  UiSetMessageBoxAnswerer(nullptr);
+  EXPECT_EQ(fromWorker, IDOK);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].text, "置換しますか");
+  EXPECT_EQ(shown[0].buttons, (std::vector<int>{IDYES, IDNO, IDCANCEL}));
+  EXPECT_EQ(shown[0].defaultButton, IDNO);
+  EXPECT_EQ(shown[0].escapeButton, IDCANCEL);
+  EXPECT_EQ(shown[0].icon, MB_ICONQUESTION);
+  EXPECT_EQ(shown[1].caption, "Error");
+  EXPECT_EQ(shown[1].buttons, (std::vector<int>{IDOK, IDCANCEL}));
+  EXPECT_EQ(shown[1].defaultButton, IDOK);
+  EXPECT_EQ(shown[1].icon, MB_ICONEXCLAMATION);
+  EXPECT_EQ(shown[2].caption, "Galverin");
+  EXPECT_EQ(shown[2].icon, MB_ICONINFORMATION);
 }
