@@ -66,9 +66,20 @@ LONG CTolvarCtrl::LoadFrom(LPCSTR) {
 }
 
 LONG CTolvarCtrl::SaveAs(LPCSTR strFile) {
-  // The wait cursor comes with the window system.
-  if (m_buffer.SaveFile(strFile) == -1) ThrowError(CTL_E_PERMISSIONDENIED, kFileOpenText);
+  BeginWaitCursor();
+  int nResult;
+  try {
+    nResult = m_buffer.SaveFile(strFile);
+  } catch (...) {
+    EndWaitCursor();
+    throw;
+  }
+  if (nResult == -1) {
+    EndWaitCursor();
+    ThrowError(CTL_E_PERMISSIONDENIED, kFileOpenText);
+  }
   m_bModified = FALSE;
+  EndWaitCursor();
   return m_buffer.GetLength();
 }
 

@@ -41,11 +41,12 @@ void CTolvarCtrl::DoPropExchange(CPropExchange* pPX) {
 void CTolvarCtrl::OnResetState() { COleControl::OnResetState(); }
 
 void CTolvarCtrl::RecalcMetrics() {
-  CY size{};
-  if (m_dispFont.m_pFont) m_dispFont.m_pFont->get_Size(&size);
+  LOGFONTA lf{};
+  HFONT hFont = m_dispFont.GetFontHandle();
+  if (!hFont || GetObject(hFont, sizeof lf, &lf) != sizeof lf) m_dispFont.GetLogFont(&lf);
   // A font too small to have a pixel still gets a row of one pixel, so that
   // the row arithmetic never divides by zero.
-  m_nLineHeight = std::max(1, std::abs(static_cast<int>(FontHeightFromSize(size))));
+  m_nLineHeight = std::max(1, std::abs(static_cast<int>(lf.lfHeight)));
   m_nCharWidth = (m_nLineHeight + 1) / 2;
   m_nHeaderHeight = m_nLineHeight + 2;
 }

@@ -1,8 +1,66 @@
 #include "ole/FontHolder.h"
 
+#include <cstring>
+
+#include "base/CodePage.h"
+
 CFontHolder::CFontHolder(LPPROPERTYNOTIFYSINK pNotify) : m_pNotify(pNotify) {}
 
-CFontHolder::~CFontHolder() { ReleaseFont(); }
+CFontHolder::~CFontHolder() {
+  ReleaseFont();
+  ReleaseFontHandle();
+}
+
+void CFontHolder::ReleaseFontHandle() {
+  if (m_hFont) DeleteObject(reinterpret_cast<HGDIOBJ>(m_hFont));
+  m_hFont = nullptr;
+}
+
+void CFontHolder::GetLogFont(LOGFONTA* plf) const {
+  std::memset(plf, 0, sizeof *plf);
+  if (!m_pFont) return;
+  CY size{};
+  SHORT weight = FW_NORMAL, charset = 0;
+  BOOL italic = FALSE, underline = FALSE, strike = FALSE;
+  BSTR name = nullptr;
+  m_pFont->get_Size(&size);
+  m_pFont->get_Weight(&weight);
+  m_pFont->get_Charset(&charset);
+  m_pFont->get_Italic(&italic);
+  m_pFont->get_Underline(&underline);
+  m_pFont->get_Strikethrough(&strike);
+  m_pFont->get_Name(&name);
+  plf->lfHeight = FontHeightFromSize(size);
+  plf->lfWeight = weight;
+  plf->lfItalic = italic ? 1 : 0;
+  plf->lfUnderline = underline ? 1 : 0;
+  plf->lfStrikeOut = strike ? 1 : 0;
+  plf->lfCharSet = static_cast<BYTE>(charset);
+  plf->lfOutPrecision = OUT_DEFAULT_PRECIS;
+  plf->lfQuality = DEFAULT_QUALITY;
+  // The face name as code page 932 bytes, cut before a character that would
+  // not fit whole.
+  CString face = BstrToAnsi(name);
+  SysFreeString(name);
+  int n = 0;
+  while (n < face.GetLength()) {
+    int w = IsCp932LeadByte(static_cast<unsigned char>(face[n])) && n + 1 < face.GetLength() ? 2 : 1;
+    if (n + w > LF_FACESIZE - 1) break;
+    n += w;
+  }
+  std::memcpy(plf->lfFaceName, static_cast<LPCSTR>(face), static_cast<size_t>(n));
+}
+
+HFONT CFontHolder::GetFontHandle() {
+  if (!m_pFont) return nullptr;
+  LOGFONTA lf;
+  GetLogFont(&lf);
+  if (m_hFont && std::memcmp(&lf, &m_lfFont, sizeof lf) == 0) return m_hFont;
+  ReleaseFontHandle();
+  m_lfFont = lf;
+  m_hFont = CreateFontIndirectA(&lf);
+  return m_hFont;
+}
 
 void CFontHolder::Connect() {
   if (m_pFont && m_pNotify) AdviseFontChanges(m_pFont, m_pNotify, &m_dwCookie);

@@ -2,8 +2,7 @@
 // control's notification sink whenever one of its properties changes.
 #pragma once
 #include "ole/Font.h"
-
-struct tagLOGFONTA;
+#include "ui/WinGdi.h"
 
 class CFontHolder {
  public:
@@ -22,7 +21,10 @@ class CFontHolder {
   LPFONTDISP GetFontDispatch();
   // The font as a logical font description: the height from the size at 96
   // dots per inch, weight, styles, character set and face name.
-  void GetLogFont(tagLOGFONTA* pLogFont) const;
+  void GetLogFont(LOGFONTA* pLogFont) const;
+  // A GDI font made from GetLogFont, kept by the holder and made afresh when
+  // the font's description has changed since; null without a font.
+  HFONT GetFontHandle();
   void SetFontNotification(LPPROPERTYNOTIFYSINK pNotify);
 
   LPFONT m_pFont = nullptr;
@@ -31,6 +33,10 @@ class CFontHolder {
   void Connect();
   void Disconnect();
 
+  void ReleaseFontHandle();
+
   LPPROPERTYNOTIFYSINK m_pNotify;
   DWORD m_dwCookie = 0;
+  HFONT m_hFont = nullptr;
+  LOGFONTA m_lfFont{};
 };

@@ -249,9 +249,9 @@ void COleControl::GetNotSupported() { ThrowError(CTL_E_GETNOTSUPPORTED); }
 
 void COleControl::SetNotSupported() { ThrowError(CTL_E_SETNOTSUPPORTED); }
 
-void COleControl::InvalidateControl(const tagRECT*, BOOL) {
-  // Without a window there is nothing on screen to repaint; the window part
-  // of the platform repaints m_hWnd once it exists.
+void COleControl::InvalidateControl(LPCRECT lpRect, BOOL bErase) {
+  // Without a window there is nothing on screen to repaint.
+  if (m_hWnd) ::InvalidateRect(m_hWnd, lpRect, bErase);
 }
 
 // ---- site and ambient properties ----

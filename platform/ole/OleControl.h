@@ -1,4 +1,5 @@
-// COleControl: the base of an embeddable control. It answers IDispatch from
+// COleControl: the base of an embeddable control, a window once the
+// container activates it (m_hWnd, null before). It answers IDispatch from
 // the control's dispatch map, persists through the control's DoPropExchange
 // to property bags and streams, keeps the container's dirty flag, reads
 // ambient properties from its client site, and offers the stock properties
@@ -13,8 +14,8 @@
 #include "ole/OleObject.h"
 #include "ole/PropExchange.h"
 #include "ole/TypeLib.h"
+#include "ui/Wnd.h"
 
-struct tagRECT;
 struct AFX_MODULE_OLE_STATE;
 
 typedef DWORD OLE_COLOR;
@@ -36,7 +37,7 @@ class COleDispatchException : public CException {
 // The platform's own descriptions of the standard control errors.
 LPCSTR AfxGetControlErrorText(SCODE sc);
 
-class COleControl : public CObject,
+class COleControl : public CWnd,
                     public IDispatch,
                     public IOleObject,
                     public IPersistStreamInit,
@@ -107,7 +108,7 @@ class COleControl : public CObject,
   void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
   BOOL IsModified() const { return m_bModified; }
   // Repaints the control's window; does nothing while there is none.
-  void InvalidateControl(const tagRECT* lpRect = nullptr, BOOL bErase = TRUE);
+  void InvalidateControl(LPCRECT lpRect = nullptr, BOOL bErase = TRUE);
 
   // Ambient properties through the site's IDispatch; FALSE when the site
   // does not answer or the value does not convert to vtProp.
@@ -117,7 +118,6 @@ class COleControl : public CObject,
 
   void InitializeIIDs(const IID* piidPrimary, const IID* piidEvents);
   LPOLECLIENTSITE GetClientSite() const { return m_pClientSite; }
-  HWND GetSafeHwnd() const { return m_hWnd; }
   void SetInitialSize(int cx, int cy);
   BOOL GetControlSize(int* pcx, int* pcy) const;
   BOOL SetControlSize(int cx, int cy);
@@ -140,8 +140,6 @@ class COleControl : public CObject,
   LPPROPERTYNOTIFYSINK GetFontNotification() { return &m_xFontNotification; }
 
  protected:
-  // The control's window; null until the window part creates one.
-  HWND m_hWnd = nullptr;
   BOOL m_bEnabled = TRUE;
   SHORT m_sBorderStyle = 0;
   const IID* m_piidPrimary = nullptr;
