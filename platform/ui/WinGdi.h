@@ -10,8 +10,8 @@
 
 #include "ui/WinUser.h"
 
-struct HGDIOBJ__;
-typedef HGDIOBJ__* HGDIOBJ;
+// Any GDI object, as on the original platform: fonts, pens and brushes convert to it.
+typedef void* HGDIOBJ;
 struct HFONT__;
 typedef HFONT__* HFONT;
 struct HPEN__;

@@ -192,3 +192,35 @@ TEST_F(UiTest, ASurfaceIsSavedAsPng) {
   EXPECT_EQ(png.substr(1, 3), "PNG");
   EXPECT_FALSE(UiSaveSurfacePng(nullptr, path.c_str(), FALSE));
 }
+
+TEST_F(UiTest, AnErasingInvalidationErasesWithTheClassBrushBeforeThePaint) {
+  HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+  CLogWnd w;
+  ASSERT_TRUE(w.Create(AfxRegisterWndClass(0, nullptr, green), "text", WS_CHILD | WS_VISIBLE, CRect(0, 160, 60, 200),
+                       &frame, 4));
+  PumpMessages();
+  CString text;
+  w.GetWindowText(text);
+  EXPECT_EQ(text, "text");
+  w.SetWindowText("別の");
+  w.GetWindowText(text);
+  EXPECT_EQ(text, "別の");
+  EXPECT_EQ(frame.GetDlgItem(4), &w);
+  EXPECT_EQ(w.GetParent(), &frame);
+  CDC* dc = w.GetDC();
+  dc->FillSolidRect(CRect(0, 0, 60, 40), RGB(9, 9, 9));
+  w.ReleaseDC(dc);
+  w.log.clear();
+  w.InvalidateRect(CRect(0, 0, 10, 10), FALSE);
+  PumpMessages();
+  EXPECT_TRUE(w.Only(WM_ERASEBKGND, WM_ERASEBKGND).empty());
+  EXPECT_EQ(UiGetSurfacePixel(w, 5, 5), RGB(9, 9, 9));
+  w.log.clear();
+  w.InvalidateRect(CRect(0, 0, 10, 10), TRUE);
+  PumpMessages();
+  EXPECT_EQ(w.Only(WM_PAINT, WM_ERASEBKGND), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+  EXPECT_EQ(UiGetSurfacePixel(w, 5, 5), RGB(0, 200, 0));
+  EXPECT_EQ(UiGetSurfacePixel(w, 15, 15), RGB(9, 9, 9)) << "only the update region is erased";
+  w.DestroyWindow();
+  DeleteObject(green);
+}
