@@ -45,6 +45,9 @@ HRESULT COleControl::QueryInterface(REFIID riid, void** ppv) {
   if (riid == IID_IUnknown || riid == IID_IDispatch || (m_piidPrimary && riid == *m_piidPrimary))
     *ppv = static_cast<IDispatch*>(this);
   else if (riid == IID_IOleObject) *ppv = static_cast<IOleObject*>(this);
+  else if (riid == IID_IOleWindow || riid == IID_IOleInPlaceObject) *ppv = static_cast<IOleInPlaceObject*>(this);
+  else if (riid == IID_IOleInPlaceActiveObject) *ppv = static_cast<IOleInPlaceActiveObject*>(this);
+  else if (riid == IID_IOleControl) *ppv = static_cast<IOleControl*>(&m_xOleControl);
   else if (riid == IID_IPersist || riid == IID_IPersistStreamInit) *ppv = static_cast<IPersistStreamInit*>(this);
   else if (riid == IID_IPersistPropertyBag) *ppv = static_cast<IPersistPropertyBag*>(this);
   else return E_NOINTERFACE;
@@ -271,7 +274,7 @@ HRESULT COleControl::GetClientSite(IOleClientSite** pp) {
   return S_OK;
 }
 
-HRESULT COleControl::Close(DWORD) { return S_OK; }
+HRESULT COleControl::Close(DWORD) { return InPlaceDeactivate(); }
 
 HRESULT COleControl::GetUserClassID(CLSID* pClsid) { return GetClassID(pClsid); }
 
@@ -358,8 +361,6 @@ void COleControl::SetBorderStyle(SHORT sBorderStyle) {
 
 OLE_HANDLE COleControl::GetHwnd() { return static_cast<OLE_HANDLE>(reinterpret_cast<INT_PTR>(m_hWnd)); }
 
-void COleControl::OnEnabledChanged() { InvalidateControl(); }
-void COleControl::OnBorderStyleChanged() { InvalidateControl(); }
 void COleControl::OnFontChanged() { InvalidateControl(); }
 
 AFX_DISPMAP_ENTRY COleControl::StockEnabled() {

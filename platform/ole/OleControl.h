@@ -40,6 +40,8 @@ LPCSTR AfxGetControlErrorText(SCODE sc);
 class COleControl : public CWnd,
                     public IDispatch,
                     public IOleObject,
+                    public IOleInPlaceObject,
+                    public IOleInPlaceActiveObject,
                     public IPersistStreamInit,
                     public IPersistPropertyBag {
  public:
@@ -64,6 +66,17 @@ class COleControl : public CWnd,
   STDMETHOD(Close)(DWORD dwSaveOption) override;
   STDMETHOD(GetUserClassID)(CLSID* pClsid) override;
   STDMETHOD(GetMiscStatus)(DWORD dwAspect, DWORD* pdwStatus) override;
+  STDMETHOD(DoVerb)(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite, LONG lindex, HWND hwndParent,
+                    LPCRECT lprcPosRect) override;
+
+  // IOleWindow, IOleInPlaceObject, IOleInPlaceActiveObject: the window part
+  // (OleControlWnd.cpp). Deactivating destroys the window; the container's
+  // messages go to PreTranslateMessage.
+  STDMETHOD(GetWindow)(HWND* phwnd) override;
+  STDMETHOD(InPlaceDeactivate)() override;
+  STDMETHOD(UIDeactivate)() override;
+  STDMETHOD(SetObjectRects)(LPCRECT lprcPosRect, LPCRECT lprcClipRect) override;
+  STDMETHOD(TranslateAccelerator)(LPMSG lpmsg) override;
 
   // IPersist (both persistence interfaces): the control's class id.
   STDMETHOD(GetClassID)(CLSID* pClassID) override = 0;
@@ -94,6 +107,15 @@ class COleControl : public CWnd,
   virtual void OnEnabledChanged();
   virtual void OnBorderStyleChanged();
   virtual void OnAmbientPropertyChange(DISPID dispid);
+  // The verb Edit: in-place activation, the window created as a child of
+  // hWndParent at lpRect (or moved there). The verb Properties: no pages here.
+  virtual BOOL OnEdit(LPMSG lpMsg, HWND hWndParent, LPCRECT lpRect);
+  virtual BOOL OnProperties(LPMSG lpMsg, HWND hWndParent, LPCRECT lpRect);
+  // Paints the control; called from the window's paint message with the
+  // client rectangle as the bounds and the update rectangle.
+  virtual void OnDraw(CDC* pDC, const CRect& rcBounds, const CRect& rcInvalid);
+  void OnPaint() override;
+  BOOL CreateControlWindow(HWND hWndParent, const CRect& rcPos);
 
   BOOL ExchangeVersion(CPropExchange* pPX, DWORD dwVersionDefault, BOOL bConvert = TRUE);
   BOOL ExchangeExtent(CPropExchange* pPX);
@@ -159,6 +181,19 @@ class COleControl : public CWnd,
     COleControl* m_pThis;
   };
 
+  // IOleControl, apart because its OnAmbientPropertyChange answers an HRESULT.
+  class XOleControl : public IOleControl {
+   public:
+    explicit XOleControl(COleControl* pThis) : m_pThis(pThis) {}
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
+    STDMETHOD_(ULONG, AddRef)() override;
+    STDMETHOD_(ULONG, Release)() override;
+    STDMETHOD(OnAmbientPropertyChange)(DISPID dispID) override;
+
+   private:
+    COleControl* m_pThis;
+  };
+
   const AFX_DISPMAP_ENTRY* FindEntry(DISPID id) const;
   HRESULT LoadFrom(CPropExchange* pPX);
   HRESULT InvokeEntry(const AFX_DISPMAP_ENTRY& e, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
@@ -168,6 +203,7 @@ class COleControl : public CWnd,
   AFX_MODULE_OLE_STATE* m_pModuleState = nullptr;
   LPOLECLIENTSITE m_pClientSite = nullptr;
   XFontNotification m_xFontNotification{this};
+  XOleControl m_xOleControl{this};
   BOOL m_bModified = TRUE;
   // The extent in pixels (saved in HIMETRIC units, as the original does).
   int m_cxExtent = 100;

@@ -3,8 +3,17 @@
 #pragma once
 #include "ole/Dispatch.h"
 
+struct HWND__;
+typedef HWND__* HWND;
+struct tagRECT;
+struct tagMSG;
+
 inline constexpr IID IID_IOleObject = {0x00000112, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 inline constexpr IID IID_IOleClientSite = {0x00000118, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IOleWindow = {0x00000114, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IOleInPlaceObject = {0x00000113, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IOleInPlaceActiveObject = {0x00000117, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IOleControl = {0xB196B288, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
 inline constexpr IID IID_IPropertyNotifySink = {0x9BFBBC02, 0xEFF1, 0x101A, {0x84, 0xED, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
 
 #define DVASPECT_CONTENT 1
@@ -28,6 +37,18 @@ inline constexpr IID IID_IPropertyNotifySink = {0x9BFBBC02, 0xEFF1, 0x101A, {0x8
 #define OLEMISC_SIMPLEFRAME 0x00010000
 #define OLEMISC_SETCLIENTSITEFIRST 0x00020000
 
+#define OLEIVERB_PRIMARY 0
+#define OLEIVERB_SHOW (-1)
+#define OLEIVERB_OPEN (-2)
+#define OLEIVERB_HIDE (-3)
+#define OLEIVERB_UIACTIVATE (-4)
+#define OLEIVERB_INPLACEACTIVATE (-5)
+#define OLEIVERB_DISCARDUNDOSTATE (-6)
+#define OLEIVERB_PROPERTIES (-7)
+
+#define OLEOBJ_E_NOVERBS ((HRESULT)0x80040180L)
+#define OLEOBJ_S_INVALIDVERB ((HRESULT)0x00040180L)
+
 #define OLECLOSE_SAVEIFDIRTY 0
 #define OLECLOSE_NOSAVE 1
 #define OLECLOSE_PROMPTSAVE 2
@@ -49,11 +70,55 @@ struct IOleObject : public IUnknown {
   STDMETHOD(Close)(DWORD dwSaveOption) PURE;
   STDMETHOD(GetUserClassID)(CLSID* pClsid) PURE;
   STDMETHOD(GetMiscStatus)(DWORD dwAspect, DWORD* pdwStatus) PURE;
+  // The in-place verbs (OLEIVERB_PRIMARY, _SHOW, _UIACTIVATE, _INPLACEACTIVATE)
+  // create the object's window as a child of hwndParent at lprcPosRect (parent
+  // client coordinates), or move it there when it exists.
+  STDMETHOD(DoVerb)(LONG iVerb, tagMSG* lpmsg, IOleClientSite* pActiveSite, LONG lindex, HWND hwndParent,
+                    const tagRECT* lprcPosRect) PURE;
 
  protected:
   ~IOleObject() = default;
 };
 typedef IOleObject* LPOLEOBJECT;
+
+struct IOleWindow : public IUnknown {
+  STDMETHOD(GetWindow)(HWND* phwnd) PURE;
+
+ protected:
+  ~IOleWindow() = default;
+};
+
+// The object while it is active in place: deactivating destroys its window,
+// SetObjectRects moves and sizes it.
+struct IOleInPlaceObject : public IOleWindow {
+  STDMETHOD(InPlaceDeactivate)() PURE;
+  STDMETHOD(UIDeactivate)() PURE;
+  STDMETHOD(SetObjectRects)(const tagRECT* lprcPosRect, const tagRECT* lprcClipRect) PURE;
+
+ protected:
+  ~IOleInPlaceObject() = default;
+};
+typedef IOleInPlaceObject* LPOLEINPLACEOBJECT;
+
+// The container's message loop offers messages here first: S_OK when the
+// object consumed the message, S_FALSE when it is to be dispatched as usual.
+struct IOleInPlaceActiveObject : public IOleWindow {
+  STDMETHOD(TranslateAccelerator)(tagMSG* lpmsg) PURE;
+
+ protected:
+  ~IOleInPlaceActiveObject() = default;
+};
+typedef IOleInPlaceActiveObject* LPOLEINPLACEACTIVEOBJECT;
+
+// The container tells the control that an ambient property changed
+// (DISPID_UNKNOWN: any of them).
+struct IOleControl : public IUnknown {
+  STDMETHOD(OnAmbientPropertyChange)(DISPID dispID) PURE;
+
+ protected:
+  ~IOleControl() = default;
+};
+typedef IOleControl* LPOLECONTROL;
 
 struct IPropertyNotifySink : public IUnknown {
   STDMETHOD(OnChanged)(DISPID dispID) PURE;
