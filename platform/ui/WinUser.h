@@ -469,6 +469,12 @@ typedef const SCROLLINFO* LPCSCROLLINFO;
 // Hit-test results of WM_SETCURSOR.
 #define HTCLIENT 1
 
+// Starts the window system on the calling thread, which becomes the thread of
+// every window (the first window-system call does it too). It uses the
+// program's QApplication when there is one, and installs the window system's
+// message boxes. FALSE when another thread already runs it.
+BOOL InitWindowSystem();
+
 // Windows.
 ATOM RegisterClassA(const WNDCLASSA* lpWndClass);
 #define RegisterClass RegisterClassA

@@ -1,0 +1,3 @@
+#include "ui/Internal.h"
+
+BOOL InitWindowSystem() { return ui::StartOnThisThread() ? TRUE : FALSE; }
