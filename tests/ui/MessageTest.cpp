@@ -1,3 +1,4 @@
+#include <atomic>
 #include <thread>
 
 #include "UiFixture.h"
@@ -176,4 +177,23 @@ TEST_F(UiTest, TheKanjiKeyOpensAndClosesTheInputMethod) {
   EXPECT_EQ(back.ptCurrentPos.x, 24);
   EXPECT_EQ(back.dwStyle, static_cast<DWORD>(CFS_FORCEPOSITION));
   ImmReleaseContext(child, imc);
+}
+
+TEST_F(UiTest, AWorkerThreadHasAQueueOfItsOwn) {
+  std::atomic<DWORD> tid{0};
+  std::vector<UINT> got;
+  std::thread worker([&] {
+    MSG m;
+    PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);  // makes the queue, as on the original platform
+    tid = GetCurrentThreadId();
+    while (GetMessage(&m, nullptr, 0, 0)) got.push_back(m.message);
+  });
+  while (!tid) std::this_thread::yield();
+  EXPECT_NE(tid.load(), GetCurrentThreadId());
+  EXPECT_TRUE(PostThreadMessage(tid, WM_USER + 5, 0, 0));
+  EXPECT_TRUE(PostThreadMessage(tid, WM_USER + 6, 0, 0));
+  EXPECT_TRUE(PostThreadMessage(tid, WM_QUIT, 0, 0));
+  worker.join();
+  EXPECT_EQ(got, (std::vector<UINT>{WM_USER + 5, WM_USER + 6}));
+  EXPECT_FALSE(PostThreadMessage(0x7FFFFFF0, WM_USER, 0, 0));
 }
