@@ -366,6 +366,9 @@ TEST_F(TolvarCtrlTest, InterfacesOfTheControl) {
   CLSID clsid;
   EXPECT_EQ(static_cast<IPersistPropertyBag*>(m_p)->GetClassID(&clsid), S_OK);
   EXPECT_EQ(clsid, CLSID_Tolvar);
+  DWORD status = 0;
+  EXPECT_EQ(static_cast<IOleObject*>(m_p)->GetMiscStatus(DVASPECT_CONTENT, &status), S_OK);
+  EXPECT_EQ(status, 0x20191u);
 }
 
 }  // namespace
