@@ -131,6 +131,7 @@ Queue* Self() {
     auto* k = new Kicker;
     g_qtTimer = new QTimer(k);
     g_qtTimer->setSingleShot(true);
+    g_qtTimer->setTimerType(Qt::PreciseTimer);
     QObject::connect(g_qtTimer, &QTimer::timeout, [] { KickQueue(); });
     g_kicker = k;
   }
@@ -287,6 +288,8 @@ void PumpFromQt() {
     }
     RunOne(m);
   }
+  // A Qt timer may fire a little early: keep the next due time armed.
+  RescheduleTimers();
   t_pumpingFromQt = false;
 }
 
@@ -302,6 +305,7 @@ bool HasWork(Queue* q) { return !q->posted.empty() || !q->input.empty() || !q->s
 // Waits until the thread may have something to retrieve.
 void WaitForWork(Queue* q) {
   if (IsUiThread() && QCoreApplication::instance()) {
+    RescheduleTimers();  // the wait ends at the next due timer
     int saved = q->gmLevel;
     q->gmLevel = QThread::currentThread()->loopLevel();
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

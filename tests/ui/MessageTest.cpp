@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 
@@ -196,4 +198,27 @@ TEST_F(UiTest, AWorkerThreadHasAQueueOfItsOwn) {
   worker.join();
   EXPECT_EQ(got, (std::vector<UINT>{WM_USER + 5, WM_USER + 6}));
   EXPECT_FALSE(PostThreadMessage(0x7FFFFFF0, WM_USER, 0, 0));
+}
+
+TEST_F(UiTest, ARealTimerWakesGetMessage) {
+  child.SetTimer(7, 20);
+  // A watchdog ends the wait if the timer never comes.
+  std::atomic<bool> stop{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 1000 && !stop; ++i) usleep(10000);
+    if (!stop) child.PostMessage(WM_USER + 99);
+  });
+  MSG m;
+  UINT got = 0;
+  while (GetMessage(&m, nullptr, 0, 0)) {
+    DispatchMessage(&m);
+    if (m.message == WM_TIMER || m.message == WM_USER + 99) {
+      got = m.message;
+      break;
+    }
+  }
+  stop = true;
+  watchdog.join();
+  child.KillTimer(7);
+  EXPECT_EQ(got, static_cast<UINT>(WM_TIMER));
 }
