@@ -1,63 +1,166 @@
-// The host program. Until the control can be shown, it loads a file into the
-// control's byte store and prints its length and first rows.
+// tolvar-host: the container program. With a display it shows a window with
+// a form hosting the control; --script runs automation and input commands
+// headless, --snapshot writes a picture of the form headless.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <fstream>
+#include <iostream>
+#include <string>
 
-#include "base/File.h"
-#include "base/Paths.h"
-#include "store/ByteBuffer.h"
+#include "HostForm.h"
+#include "HostWindow.h"
+#include "ScriptRunner.h"
+#include "base/CodePage.h"
+#include "testkit/MessageBoxRecorder.h"
+#include "testkit/UiDriver.h"
 
 namespace {
 
-void PrintRows(const CByteBuffer& buffer, int nRows) {
-  std::vector<BYTE> row(16);
-  for (int r = 0; r < nRows && r * 16 < buffer.GetLength(); ++r) {
-    int n = buffer.CopyOut(r * 16, 16, row.data());
-    std::printf("%06X ", r * 16);
-    for (int i = 0; i < 16; ++i) {
-      if (i < n) std::printf(" %02X", row[i]);
-      else std::printf("   ");
+const char kUsage[] =
+    "usage: tolvar-host [DATAFILE]\n"
+    "       tolvar-host --snapshot OUT.png [--size WxH] [--form FORM] [DATAFILE]\n"
+    "       tolvar-host --script FILE|-\n";
+
+struct Options {
+  std::string script, snapshot, form, data;
+  int cx = 720, cy = 420;
+  bool help = false;
+};
+
+bool ParseSize(const char* s, int* cx, int* cy) {
+  char x = 0;
+  char rest = 0;
+  int w = 0, h = 0;
+  if (std::sscanf(s, "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return false;
+  if (w < 1 || h < 1 || w > 8192 || h > 8192) return false;
+  *cx = w;
+  *cy = h;
+  return true;
+}
+
+bool ParseArgs(int argc, char** argv, Options* o, std::string* err) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) {
+        *err = a + " needs a value";
+        return false;
+      }
+      *out = argv[++i];
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      o->help = true;
+    } else if (a == "--script") {
+      if (!value(&o->script)) return false;
+    } else if (a == "--snapshot") {
+      if (!value(&o->snapshot)) return false;
+    } else if (a == "--form") {
+      if (!value(&o->form)) return false;
+    } else if (a == "--size") {
+      std::string s;
+      if (!value(&s)) return false;
+      if (!ParseSize(s.c_str(), &o->cx, &o->cy)) {
+        *err = "--size wants WIDTHxHEIGHT, each 1 to 8192, not \"" + s + "\"";
+        return false;
+      }
+    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+      *err = "unknown option " + a;
+      return false;
+    } else if (o->data.empty()) {
+      o->data = a;
+    } else {
+      *err = "more than one data file";
+      return false;
     }
-    std::printf("  ");
-    for (int i = 0; i < n; ++i) std::putchar(row[i] >= 0x20 && row[i] < 0x7F ? row[i] : '.');
-    std::putchar('\n');
   }
+  if (!o->script.empty() && !o->snapshot.empty()) {
+    *err = "--script and --snapshot do not go together";
+    return false;
+  }
+  if (!o->script.empty() && (!o->data.empty() || !o->form.empty())) {
+    *err = "a script loads its own files (invoke LoadFrom, loadform)";
+    return false;
+  }
+  return true;
+}
+
+int RunSnapshot(const Options& o) {
+  CMessageBoxRecorder boxes(0);
+  CHostForm form;
+  std::string err;
+  if (!form.CreateForm(o.cx, o.cy, &err)) {
+    std::fprintf(stderr, "tolvar-host: %s\n", err.c_str());
+    return 1;
+  }
+  form.ShowWindow(SW_SHOW);
+  if (!o.form.empty() && !form.LoadForm(o.form, &err)) {
+    std::fprintf(stderr, "tolvar-host: %s\n", err.c_str());
+    return 1;
+  }
+  if (!o.data.empty() && !form.LoadData(o.data, &err)) {
+    std::fprintf(stderr, "tolvar-host: %s\n", err.c_str());
+    return 1;
+  }
+  PumpMessages();
+  for (const RecordedMessageBox& b : boxes.Boxes())
+    std::fprintf(stderr, "tolvar-host: message: %s\n", Cp932ToUtf8(b.text).c_str());
+  if (!form.ControlWindow()) std::fprintf(stderr, "tolvar-host: note: the control has no window\n");
+  if (!UiSaveWidgetPng(form.GetSafeHwnd(), o.snapshot.c_str())) {
+    std::fprintf(stderr, "tolvar-host: %s: the picture cannot be written\n", o.snapshot.c_str());
+    return 1;
+  }
+  std::printf("%s\n", o.snapshot.c_str());
+  return 0;
+}
+
+int RunScript(const Options& o) {
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (o.script != "-") {
+    std::string why = WhyUnreadable(o.script);
+    if (!why.empty()) {
+      std::fprintf(stderr, "tolvar-host: %s: %s\n", o.script.c_str(), why.c_str());
+      return 2;
+    }
+    file.open(o.script, std::ios::binary);
+    in = &file;
+  }
+  CHostForm form;
+  std::string err;
+  if (!form.CreateForm(o.cx, o.cy, &err)) {
+    std::fprintf(stderr, "tolvar-host: %s\n", err.c_str());
+    return 2;
+  }
+  form.ShowWindow(SW_SHOW);
+  PumpMessages();
+  int failed;
+  {
+    CScriptRunner runner(&form, std::cout);
+    failed = runner.Run(*in);
+  }
+  form.CloseForm();
+  return failed ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* path = nullptr;
-  int rows = 4;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc) {
-      rows = std::atoi(argv[++i]);
-    } else if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("usage: tolvar-host [--rows N] FILE\n");
-      return 0;
-    } else {
-      path = argv[i];
-    }
-  }
-  if (!path) {
-    std::fprintf(stderr, "usage: tolvar-host [--rows N] FILE\n");
+  Options o;
+  std::string err;
+  if (!ParseArgs(argc, argv, &o, &err)) {
+    std::fprintf(stderr, "tolvar-host: %s\n%s", err.c_str(), kUsage);
     return 2;
   }
-  CByteBuffer buffer;
-  int n;
-  try {
-    n = buffer.LoadFile(path);
-  } catch (const CFileException& e) {
-    std::fprintf(stderr, "%s: read error (cause %d)\n", path, e.m_cause);
-    return 1;
+  if (o.help) {
+    std::printf("%s", kUsage);
+    return 0;
   }
-  if (n < 0) {
-    std::fprintf(stderr, "%s: cannot be opened\n", path);
-    return 1;
+  if (!o.script.empty() || !o.snapshot.empty()) {
+    // Headless: no display is needed, and none is touched.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return o.script.empty() ? RunSnapshot(o) : RunScript(o);
   }
-  std::printf("%s: %d bytes\n", path, n);
-  PrintRows(buffer, rows);
-  return 0;
+  return RunHostWindow(argc, argv, o.data, o.form);
 }

@@ -1,0 +1,201 @@
+#include "HostWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSet>
+#include <QTimer>
+#include <vector>
+
+#include "DispCall.h"
+#include "HostForm.h"
+#include "PropertyDialog.h"
+
+namespace {
+
+QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()); }
+std::string U(const QString& s) { return s.toStdString(); }
+
+class CHostWindow : public QMainWindow {
+ public:
+  bool Start(const std::string& data, const std::string& formFile, std::string* pError);
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void BuildMenus();
+  void UpdateTitle();
+  bool AskToKeepChanges();  // false: the user cancelled
+  void Fail(const std::string& text) { QMessageBox::warning(this, QStringLiteral("Tolvar Host"), Q(text)); }
+  void OnOpen();
+  bool OnSaveAs();
+  void OnOpenForm();
+  void OnSaveForm();
+  void OnProperties();
+  void OnDesignMode(bool design);
+  void OnAbout();
+
+  CHostForm m_form;
+  std::string m_dataPath;
+  QAction* m_designAction = nullptr;
+  QTimer m_titleTimer;
+};
+
+bool CHostWindow::Start(const std::string& data, const std::string& formFile, std::string* pError) {
+  // The form is a window of the window system; its widget becomes this
+  // window's central widget, below the menus.
+  const QWidgetList before = QApplication::topLevelWidgets();
+  if (!m_form.CreateForm(720, 420, pError)) return false;
+  QWidget* formWidget = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!before.contains(w) && w != this && w->windowTitle() == QStringLiteral("Form1")) formWidget = w;
+  if (!formWidget) {
+    *pError = "the form window has no widget to show";
+    return false;
+  }
+  setCentralWidget(formWidget);
+  formWidget->show();
+  BuildMenus();
+  resize(760, 480);
+  if (!formFile.empty()) {
+    std::string err;
+    if (!m_form.LoadForm(formFile, &err)) Fail(err);
+  }
+  if (!data.empty()) {
+    std::string err;
+    if (m_form.LoadData(data, &err)) m_dataPath = data;
+    else Fail(err);
+  }
+  connect(&m_titleTimer, &QTimer::timeout, this, [this] { UpdateTitle(); });
+  m_titleTimer.start(250);
+  UpdateTitle();
+  return true;
+}
+
+void CHostWindow::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+  file->addAction(QStringLiteral("開く(&O)..."), this, [this] { OnOpen(); });
+  file->addAction(QStringLiteral("名前を付けて保存(&A)..."), this, [this] { OnSaveAs(); });
+  file->addSeparator();
+  file->addAction(QStringLiteral("フォームを開く(&L)..."), this, [this] { OnOpenForm(); });
+  file->addAction(QStringLiteral("フォームを保存(&S)..."), this, [this] { OnSaveForm(); });
+  file->addSeparator();
+  file->addAction(QStringLiteral("終了(&X)"), this, [this] { close(); });
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+  edit->addAction(QStringLiteral("プロパティ(&P)..."), this, [this] { OnProperties(); });
+  m_designAction = edit->addAction(QStringLiteral("デザイン モード(&D)"));
+  m_designAction->setCheckable(true);
+  connect(m_designAction, &QAction::toggled, this, [this](bool on) { OnDesignMode(on); });
+  QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+  help->addAction(QStringLiteral("バージョン情報(&A)..."), this, [this] { OnAbout(); });
+}
+
+void CHostWindow::UpdateTitle() {
+  QString name = m_dataPath.empty() ? QStringLiteral("(無題)") : QFileInfo(Q(m_dataPath)).fileName();
+  QString state;
+  if (!m_form.GetUserMode()) state = QStringLiteral(" [デザイン]");
+  else if (m_form.IsDataModified()) state = QStringLiteral(" [変更あり]");
+  QString title = name + state + QStringLiteral(" - Tolvar Host");
+  if (windowTitle() != title) setWindowTitle(title);
+}
+
+bool CHostWindow::AskToKeepChanges() {
+  if (!m_form.GetUserMode() || !m_form.IsDataModified()) return true;
+  auto answer = QMessageBox::question(this, QStringLiteral("Tolvar Host"),
+                                      QStringLiteral("データが変更されています。保存しますか?"),
+                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer == QMessageBox::Cancel) return false;
+  if (answer == QMessageBox::Yes) return OnSaveAs();
+  return true;
+}
+
+void CHostWindow::OnOpen() {
+  if (!AskToKeepChanges()) return;
+  QString path = QFileDialog::getOpenFileName(this, QStringLiteral("開く"), Q(m_dataPath));
+  if (path.isEmpty()) return;
+  std::string err;
+  if (m_form.LoadData(U(path), &err)) m_dataPath = U(path);
+  else Fail(err);
+  UpdateTitle();
+}
+
+bool CHostWindow::OnSaveAs() {
+  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("名前を付けて保存"), Q(m_dataPath));
+  if (path.isEmpty()) return false;
+  std::string err;
+  bool ok = m_form.SaveData(U(path), &err);
+  if (ok) m_dataPath = U(path);
+  else Fail(err);
+  UpdateTitle();
+  return ok;
+}
+
+void CHostWindow::OnOpenForm() {
+  QString path = QFileDialog::getOpenFileName(this, QStringLiteral("フォームを開く"), QString(),
+                                              QStringLiteral("フォーム (*.frm);;すべて (*)"));
+  if (path.isEmpty()) return;
+  std::string err;
+  if (!m_form.LoadForm(U(path), &err)) Fail(err);
+}
+
+void CHostWindow::OnSaveForm() {
+  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("フォームを保存"), QStringLiteral("Form1.frm"),
+                                              QStringLiteral("フォーム (*.frm);;すべて (*)"));
+  if (path.isEmpty()) return;
+  std::string err;
+  if (!m_form.SaveForm(U(path), &err)) Fail(err);
+}
+
+void CHostWindow::OnProperties() {
+  CPropertyDialog dlg(m_form.Control(), this);
+  dlg.exec();
+  UpdateTitle();
+}
+
+void CHostWindow::OnDesignMode(bool design) {
+  m_form.SetUserMode(!design);
+  UpdateTitle();
+}
+
+void CHostWindow::OnAbout() {
+  std::vector<VARIANT> none;
+  DispAnswer a;
+  InvokeByName(m_form.Control(), "AboutBox", DispKind::Method, none, &a);
+  if (FAILED(a.hr)) Fail(a.description);
+}
+
+void CHostWindow::closeEvent(QCloseEvent* e) {
+  if (!AskToKeepChanges()) {
+    e->ignore();
+    return;
+  }
+  m_titleTimer.stop();
+  e->accept();
+  QApplication::quit();
+}
+
+}  // namespace
+
+int RunHostWindow(int argc, char** argv, const std::string& dataFile, const std::string& formFile) {
+  // The application object lives as long as the process (the window system
+  // keeps using it), so it is made once and not deleted.
+  static int s_argc = argc;
+  auto* app = new QApplication(s_argc, argv);
+  app->setQuitOnLastWindowClosed(false);
+  auto* window = new CHostWindow;
+  std::string err;
+  if (!window->Start(dataFile, formFile, &err)) {
+    QMessageBox::critical(nullptr, QStringLiteral("Tolvar Host"), Q(err));
+    return 1;
+  }
+  window->show();
+  int code = app->exec();
+  delete window;
+  return code;
+}

@@ -1,0 +1,48 @@
+// The script mode: one JSON object a line in, one JSON answer a line out.
+// Message boxes never block: each is recorded and answered with the next
+// queued answer, or with its default button. Timers run on a virtual clock
+// that only the script advances.
+#pragma once
+#include <iosfwd>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+class CHostForm;
+class CMessageBoxRecorder;
+class CVirtualClock;
+
+class CScriptRunner {
+ public:
+  CScriptRunner(CHostForm* pForm, std::ostream& out);
+  ~CScriptRunner();
+  CScriptRunner(const CScriptRunner&) = delete;
+  CScriptRunner& operator=(const CScriptRunner&) = delete;
+
+  // Runs every line; returns the number of answers that were not ok.
+  int Run(std::istream& in);
+  // One line: an answer, or nothing for a blank line or a # comment.
+  bool RunLine(const std::string& line, int lineNo, nlohmann::ordered_json* pAnswer);
+
+ private:
+  nlohmann::ordered_json Execute(const nlohmann::ordered_json& cmd);
+  nlohmann::ordered_json Invoke(const nlohmann::ordered_json& cmd);
+  nlohmann::ordered_json Answer(const nlohmann::ordered_json& cmd);
+  nlohmann::ordered_json Boxes();
+  nlohmann::ordered_json Properties();
+  nlohmann::ordered_json Key(const nlohmann::ordered_json& cmd);
+  nlohmann::ordered_json Char(const nlohmann::ordered_json& cmd);
+  nlohmann::ordered_json Ime(const nlohmann::ordered_json& cmd);
+  nlohmann::ordered_json Mouse(const nlohmann::ordered_json& cmd);
+  nlohmann::ordered_json Draws(const nlohmann::ordered_json& cmd);
+  nlohmann::ordered_json Snapshot(const nlohmann::ordered_json& cmd);
+  nlohmann::ordered_json Resize(const nlohmann::ordered_json& cmd);
+  nlohmann::ordered_json State();
+  nlohmann::ordered_json Cells(const nlohmann::ordered_json& cmd);
+
+  CHostForm* m_pForm;
+  std::ostream& m_out;
+  std::unique_ptr<CMessageBoxRecorder> m_pBoxes;
+  std::unique_ptr<CVirtualClock> m_pClock;
+  bool m_bRecording = false;
+};
