@@ -224,3 +224,21 @@ TEST_F(UiTest, AnErasingInvalidationErasesWithTheClassBrushBeforeThePaint) {
   w.DestroyWindow();
   DeleteObject(green);
 }
+
+TEST_F(UiTest, LinesUseTheDefaultPenAndLeaveOutTheirLastPoint) {
+  CDC* dc = child.GetDC();
+  dc->FillSolidRect(CRect(0, 0, 100, 60), RGB(255, 255, 255));
+  POINT v[2] = {{49, 17}, {49, 30}};
+  EXPECT_TRUE(dc->Polyline(v, 2));
+  dc->MoveTo(0, 40);
+  dc->LineTo(20, 40);
+  child.ReleaseDC(dc);
+  EXPECT_EQ(UiGetSurfacePixel(child, 49, 17), RGB(0, 0, 0));
+  EXPECT_EQ(UiGetSurfacePixel(child, 49, 29), RGB(0, 0, 0));
+  EXPECT_EQ(UiGetSurfacePixel(child, 49, 30), RGB(255, 255, 255));
+  EXPECT_EQ(UiGetSurfacePixel(child, 48, 20), RGB(255, 255, 255)) << "one pixel wide";
+  EXPECT_EQ(UiGetSurfacePixel(child, 0, 40), RGB(0, 0, 0));
+  EXPECT_EQ(UiGetSurfacePixel(child, 19, 40), RGB(0, 0, 0));
+  EXPECT_EQ(UiGetSurfacePixel(child, 20, 40), RGB(255, 255, 255));
+  EXPECT_EQ(UiGetSurfacePixel(child, 10, 41), RGB(255, 255, 255));
+}
