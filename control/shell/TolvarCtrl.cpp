@@ -2,7 +2,6 @@
 #include "shell/TolvarCtrl.h"
 
 #include "base/Module.h"
-#include "view/HexEditWnd.h"
 
 COleObjectFactory CTolvarCtrl::factory(CLSID_Tolvar, &CTolvarCtrl::CreateObject, FALSE, kTolvarProgID);
 
@@ -13,12 +12,8 @@ CTolvarCtrl::CTolvarCtrl()
   InitializeIIDs(&IID_DTolvar, &IID_DTolvarEvents);
 }
 
-// The window goes first, while the object is still whole; the editor object
-// outlives its window until here.
-CTolvarCtrl::~CTolvarCtrl() {
-  if (m_hWnd) DestroyWindow();
-  delete m_pEdit;
-}
+// The editor object, once the window part creates one, is deleted here too.
+CTolvarCtrl::~CTolvarCtrl() = default;
 
 HRESULT CTolvarCtrl::GetClassID(CLSID* pClassID) {
   if (!pClassID) return E_POINTER;
