@@ -218,6 +218,9 @@ LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 // (registered once per distinct set).
 LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
                            HICON hIcon = nullptr);
+// Offers a message to PreTranslateMessage of its window's CWnd and of each
+// parent's; TRUE when one of them consumed it.
+BOOL AfxPreTranslateMessage(MSG* pMsg);
 // One round of the message loop: get, pre-translate, translate, dispatch.
 // FALSE when WM_QUIT arrived.
 BOOL AfxPumpMessage();
