@@ -2,6 +2,7 @@
 #include "shell/TolvarCtrl.h"
 
 #include "base/Module.h"
+#include "view/HexEditWnd.h"
 
 COleObjectFactory CTolvarCtrl::factory(CLSID_Tolvar, &CTolvarCtrl::CreateObject, FALSE, kTolvarProgID);
 
@@ -12,8 +13,12 @@ CTolvarCtrl::CTolvarCtrl()
   InitializeIIDs(&IID_DTolvar, &IID_DTolvarEvents);
 }
 
-// The editor object, once the window part creates one, is deleted here too.
-CTolvarCtrl::~CTolvarCtrl() = default;
+// The window goes first, while the object is still whole; the editor object
+// outlives its window until here.
+CTolvarCtrl::~CTolvarCtrl() {
+  if (m_hWnd) DestroyWindow();
+  delete m_pEdit;
+}
 
 HRESULT CTolvarCtrl::GetClassID(CLSID* pClassID) {
   if (!pClassID) return E_POINTER;

@@ -6,11 +6,9 @@
 #include "ole/OleControl.h"
 #include "shell/TolvarIds.h"
 #include "store/ByteBuffer.h"
+#include "view/SjisClass.h"  // TypTextEncode: only zero and the sign count
 
 class CHexEditWnd;
-
-// The text pane's encoding; only zero and the sign count.
-enum TypTextEncode { ENCODE_ANSI = 1, ENCODE_SJIS = 0, ENCODE_NONE = -1 };
 
 // Dispatch ids of _DTolvar: positions in the interface.
 enum {
@@ -63,6 +61,19 @@ class CTolvarCtrl : public COleControl {
 
   // The editor's one way of changing the data (flags first, then the buffer).
   int ReplaceData(int nStart, const CELL* pCells, int nDelete, int nInsert);
+
+  // ---- the control's window (TolvarCtrlWnd.cpp) ----
+  int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+  void OnSize(UINT nType, int cx, int cy) override;
+  void OnSetFocus(CWnd* pOldWnd) override;
+  void OnDestroy() override;
+  void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The address column's rows of the offsets nFrom..nTo (negative: all
+  // visible rows), painted level with the editor's rows.
+  void DrawAddresses(int nFrom, int nTo);
+  // "書禁", "上書" or "挿入" at (1, 1), with the selected font and colours.
+  void DrawModeIndicator(CDC* pdc);
 
   // ---- automation members ----
   OLE_COLOR GetFixBackColor();
@@ -129,4 +140,6 @@ class CTolvarCtrl : public COleControl {
   // The members that work on the editor's view raise this until the control's
   // window has created its editor.
   [[noreturn]] void ThrowNoEditor();
+  // The view after the whole data was replaced: reset and repainted.
+  void ResetEditor();
 };

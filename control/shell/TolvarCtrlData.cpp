@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ole/SafeArray.h"
+#include "view/HexEditWnd.h"
 
 BYTE* CTolvarCtrl::ByteArrayOf(const VARIANT& ByteArray, LONG* pnSize) {
   // Exactly an array of unsigned bytes by value; by reference does not count.
@@ -38,31 +39,56 @@ LONG CTolvarCtrl::GetData(const VARIANT& ByteArray, LONG GetSize) {
 
 LONG CTolvarCtrl::GetSelData(const VARIANT& ByteArray) {
   LONG nArray = 0;
-  ByteArrayOf(ByteArray, &nArray);
-  // Copies from the editor's selection, once the control's window has its editor.
-  ThrowNoEditor();
+  BYTE* p = ByteArrayOf(ByteArray, &nArray);
+  if (!m_pEdit) ThrowNoEditor();
+  int nStart = m_pEdit->SelStart();
+  LONG n = std::min<LONG>(nArray, m_pEdit->SelEnd() - nStart);
+  return n > 0 ? m_buffer.CopyOut(nStart, n, p) : 0;
 }
 
 LONG CTolvarCtrl::SetSelData(const VARIANT& ByteArray, LONG) {
   LONG nArray = 0;
   ByteArrayOf(ByteArray, &nArray);
-  // Replaces the editor's selection (recorded in its history), once the
-  // control's window has its editor.
+  // Replaces the editor's selection (recorded in its history) once the
+  // editor has its clipboard layer.
   ThrowNoEditor();
 }
 
-LONG CTolvarCtrl::SetData(const VARIANT& ByteArray, LONG) {
+LONG CTolvarCtrl::SetData(const VARIANT& ByteArray, LONG SetSize) {
   LONG nArray = 0;
-  ByteArrayOf(ByteArray, &nArray);
-  // Replaces the data and resets the editor's view, once the control's window
-  // has its editor; until then the window's creation would drop the data anyway.
-  ThrowNoEditor();
+  BYTE* p = ByteArrayOf(ByteArray, &nArray);
+  if (!m_pEdit) ThrowNoEditor();
+  LONG n = std::max<LONG>(0, std::min(nArray, SetSize));
+  m_buffer.Assign(n ? p : nullptr, n);
+  m_bModified = FALSE;
+  ResetEditor();
+  return m_buffer.GetLength();
 }
 
-LONG CTolvarCtrl::LoadFrom(LPCSTR) {
-  // Loads the file and resets the editor's view, once the control's window
-  // has its editor.
-  ThrowNoEditor();
+LONG CTolvarCtrl::LoadFrom(LPCSTR strFile) {
+  if (!m_pEdit) ThrowNoEditor();
+  int nOldLength = m_buffer.GetLength();
+  int nLoaded;
+  try {
+    nLoaded = m_buffer.LoadFile(strFile);
+  } catch (...) {
+    // The buffer may hold what came before the failure; the view must not
+    // point past it.
+    if (m_buffer.GetLength() != nOldLength) ResetEditor();
+    throw;
+  }
+  if (nLoaded == -1) {
+    if (m_buffer.GetLength() != nOldLength) ResetEditor();
+    ThrowError(CTL_E_FILENOTFOUND, kFileOpenText);
+  }
+  m_bModified = FALSE;
+  ResetEditor();
+  return nLoaded;
+}
+
+void CTolvarCtrl::ResetEditor() {
+  m_pEdit->ResetView();
+  if (m_pEdit->m_hWnd) m_pEdit->InvalidateRect(nullptr, TRUE);
 }
 
 LONG CTolvarCtrl::SaveAs(LPCSTR strFile) {
@@ -84,7 +110,7 @@ LONG CTolvarCtrl::SaveAs(LPCSTR strFile) {
 }
 
 LONG CTolvarCtrl::Select(LONG, LONG) {
-  // The editor's SelectRange, once the control's window has its editor.
+  // The editor's SelectRange, once the editor has its navigation layer.
   ThrowNoEditor();
 }
 

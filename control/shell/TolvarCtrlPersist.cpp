@@ -51,13 +51,6 @@ void CTolvarCtrl::RecalcMetrics() {
   m_nHeaderHeight = m_nLineHeight + 2;
 }
 
-void CTolvarCtrl::OnFontChanged() {
-  RecalcMetrics();
-  // The row count and the editor's place follow from the client area once
-  // the control has its window.
-  InvalidateControl();
-  SetModifiedFlag(TRUE);
-}
 
 void CTolvarCtrl::SetDispFont(LPFONTDISP newValue) {
   static const FONTDESC s_defaultFont = DefaultFont();

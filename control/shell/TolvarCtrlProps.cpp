@@ -1,5 +1,6 @@
 // CTolvarCtrl: the display and behaviour properties.
 #include "shell/TolvarCtrl.h"
+#include "view/HexEditWnd.h"
 
 const char kNotByteArrayText[] = "バッファはバイトの配列になっていません。";
 const char kFileOpenText[] = "ファイルオープンできません。。";
@@ -90,8 +91,13 @@ LONG CTolvarCtrl::GetTextEncode() { return m_nTextEncode; }
 void CTolvarCtrl::SetTextEncode(LONG nNewValue) {
   if (nNewValue == m_nTextEncode) return;
   m_nTextEncode = nNewValue;
-  // The editor's re-classification (Shift-JIS) and pane switch (no text pane)
-  // run once the editor exists; without it there is nothing shown to change.
+  if (m_pEdit) {
+    if (nNewValue == ENCODE_SJIS) m_pEdit->ClassifyAll();
+    // The caret leaves the text pane when there is none: the pane switch
+    // comes with the editor's navigation layer; until then the caret is moved
+    // to the hexadecimal pane here.
+    if (nNewValue < 0) m_pEdit->m_bTextPane = m_pEdit->m_bMarkPane = FALSE;
+  }
   InvalidateControl();
   SetModifiedFlag();
 }
@@ -100,14 +106,14 @@ void CTolvarCtrl::SetTextEncode(LONG nNewValue) {
 // do not answer at all.
 LONG CTolvarCtrl::GetSelStart() {
   if (!AmbientUserMode()) GetNotSupported();
-  // The editor's selection anchor, once the control's window has its editor.
-  ThrowNoEditor();
+  if (!m_pEdit) ThrowNoEditor();
+  return m_pEdit->m_nAnchor;
 }
 
 LONG CTolvarCtrl::GetSelEnd() {
   if (!AmbientUserMode()) GetNotSupported();
-  // The editor's caret, once the control's window has its editor.
-  ThrowNoEditor();
+  if (!m_pEdit) ThrowNoEditor();
+  return m_pEdit->m_nCaret;
 }
 
 BOOL CTolvarCtrl::GetModified() {

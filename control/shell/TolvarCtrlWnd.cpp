@@ -1,0 +1,134 @@
+// CTolvarCtrl: the control's window, a frame around the editor window: the
+// header strip with the typing mode and the rulers, the separators, the
+// address column's background, and the editor placed right of the address
+// column and below the header.
+#include <cstdio>
+#include <cstring>
+
+#include "shell/TolvarCtrl.h"
+#include "view/HexEditWnd.h"
+
+namespace {
+
+int RowsFor(int lh, int nClientHeight, int hh) {
+  int r = (lh + nClientHeight - hh - 3) / lh;
+  return r < 1 ? 1 : r;
+}
+
+}  // namespace
+
+int CTolvarCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  if (COleControl::OnCreate(lpCreateStruct) == -1) return -1;
+  // Whatever data was held before the window existed is dropped.
+  m_buffer.Assign(nullptr, 0);
+  // A window made anew gets an editor anew; the one of an earlier window
+  // went with that window.
+  delete m_pEdit;
+  m_pEdit = new CHexEditWnd(this);
+  m_pEdit->SetUndoLimits(m_nUndoMax, m_nUndoBufSize);
+  if (!m_pEdit->CreateEditor(this)) return -1;
+  int cw = m_nCharWidth, hh = m_nHeaderHeight;
+  m_pEdit->MoveWindow(6 * cw + 2, hh + 1, lpCreateStruct->cx - 6 * cw - 2, lpCreateStruct->cy - hh - 1, TRUE);
+  return 0;
+}
+
+void CTolvarCtrl::OnSize(UINT nType, int cx, int cy) {
+  COleControl::OnSize(nType, cx, cy);
+  m_nVisibleRows = RowsFor(m_nLineHeight, cy, m_nHeaderHeight);
+  SetControlSize(cx, cy);
+  int cw = m_nCharWidth, hh = m_nHeaderHeight;
+  if (m_pEdit && m_pEdit->m_hWnd) m_pEdit->MoveWindow(6 * cw + 2, hh + 1, cx - 6 * cw - 3, cy - hh - 2, TRUE);
+}
+
+void CTolvarCtrl::OnFontChanged() {
+  RecalcMetrics();
+  if (m_hWnd) {
+    CRect rc;
+    GetClientRect(rc);
+    m_nVisibleRows = RowsFor(m_nLineHeight, rc.bottom - rc.top, m_nHeaderHeight);
+    int cw = m_nCharWidth, hh = m_nHeaderHeight;
+    if (m_pEdit && m_pEdit->m_hWnd)
+      m_pEdit->MoveWindow(6 * cw + 2, hh + 1, rc.right - rc.left - 6 * cw - 2, rc.bottom - rc.top - hh - 1, TRUE);
+  }
+  InvalidateControl();
+  SetModifiedFlag(TRUE);
+}
+
+void CTolvarCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&) {
+  const int cw = m_nCharWidth, hh = m_nHeaderHeight;
+  pdc->FillSolidRect(rcBounds, m_fixBackColor);
+  POINT across[2] = {{rcBounds.left, hh}, {rcBounds.right, hh}};
+  pdc->Polyline(across, 2);
+  POINT down[2] = {{rcBounds.left + 6 * cw + 1, hh}, {rcBounds.left + 6 * cw + 1, rcBounds.bottom}};
+  pdc->Polyline(down, 2);
+  HGDIOBJ hOldFont = pdc->SelectObject(reinterpret_cast<HGDIOBJ>(m_dispFont.GetFontHandle()));
+  pdc->SetBkColor(m_fixBackColor);
+  pdc->SetTextColor(m_fixForeColor);
+  pdc->SetBkMode(OPAQUE);
+  DrawModeIndicator(pdc);
+  static const char kHexRuler[] = "00+01+02+03+04+05+06+07+08+09+0A+0B+0C+0D+0E+0F";
+  for (int k = 0; k < 47; ++k) pdc->TextOut(6 * cw + 2 + k * cw, 1, &kHexRuler[k], 1);
+  if (m_nTextEncode >= 0) {
+    static const char kTextRuler[] = "0123456789ABCDEF";
+    for (int k = 0; k < 16; ++k) pdc->TextOut(54 * cw + 3 + k * cw, 1, &kTextRuler[k], 1);
+  }
+  pdc->SelectObject(hOldFont);
+  // Every paint of the frame repaints the panes, and with them the addresses.
+  if (m_pEdit && m_pEdit->m_hWnd) m_pEdit->InvalidateRect(nullptr, TRUE);
+}
+
+void CTolvarCtrl::DrawModeIndicator(CDC* pdc) {
+  const char* mode = m_bReadOnly ? "書禁" : (m_bOverwrite ? "上書" : "挿入");
+  pdc->TextOut(1, 1, mode, static_cast<int>(std::strlen(mode)));
+}
+
+void CTolvarCtrl::OnSetFocus(CWnd* pOldWnd) {
+  COleControl::OnSetFocus(pOldWnd);
+  if (m_pEdit && m_pEdit->m_hWnd) m_pEdit->SetFocus();
+}
+
+void CTolvarCtrl::OnDestroy() {
+  COleControl::OnDestroy();
+  DestroyCaret();
+}
+
+BOOL CTolvarCtrl::PreTranslateMessage(MSG* pMsg) {
+  // Not tested for its target: while the control is active, its keys and
+  // characters are the editor's.
+  if (m_pEdit && m_pEdit->m_hWnd) {
+    if (pMsg->message == WM_KEYDOWN) return m_pEdit->TranslateKey(static_cast<UINT>(pMsg->wParam), pMsg->lParam);
+    if (pMsg->message == WM_CHAR) return m_pEdit->TranslateChar(static_cast<UINT>(pMsg->wParam), pMsg->lParam);
+  }
+  return COleControl::PreTranslateMessage(pMsg);
+}
+
+void CTolvarCtrl::DrawAddresses(int nFrom, int nTo) {
+  if (!m_hWnd || !m_pEdit) return;
+  const int top = m_pEdit->m_nTopRow, h = m_nLineHeight, w = m_nCharWidth;
+  int i0 = 0, i1 = m_nVisibleRows;
+  if (nFrom >= 0 && nTo >= 0) {
+    i0 = nFrom / 16 - top;
+    if (i0 < 0) return;
+    i1 = (nTo + 15) / 16 - top;
+  }
+  const int n = m_buffer.GetLength();
+  CClientDC dc(this);
+  HGDIOBJ hOldFont = dc.SelectObject(reinterpret_cast<HGDIOBJ>(m_dispFont.GetFontHandle()));
+  dc.SetBkColor(m_fixBackColor);
+  dc.SetTextColor(m_fixForeColor);
+  for (int i = i0; i < i1; ++i) {
+    long long a = (static_cast<long long>(i) + top) * 16;
+    int y = m_nHeaderHeight + 1 + i * h;
+    if (a > n) {
+      dc.FillSolidRect(0, y, 6 * w, h, m_fixBackColor);
+    } else {
+      char text[8];
+      if (a < 0xFFFFF1)
+        std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(a));
+      else
+        std::strcpy(text, "------");
+      dc.TextOut(0, y, text, 6);
+    }
+  }
+  dc.SelectObject(hOldFont);
+}

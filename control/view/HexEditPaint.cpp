@@ -1,0 +1,135 @@
+// CHexEditWnd: painting the rows. The selection and the other pane's caret
+// mark are inversions over what the rows drew, so painting a row takes them
+// away and bMarks puts them back.
+#include <algorithm>
+#include <cstdio>
+
+#include "shell/TolvarCtrl.h"
+#include "view/HexEditWnd.h"
+
+namespace {
+
+char HexDigit(int v) { return "0123456789ABCDEF"[v & 15]; }
+
+}  // namespace
+
+void CHexEditWnd::DrawRange(CDC* pDC, int nFrom, int nTo, BOOL bMarks) {
+  int from = nFrom, to = nTo;
+  ClassifyRange(from, to);
+  const CTolvarCtrl& c = *m_pCtrl;
+  const CByteBuffer& buf = c.m_buffer;
+  const int h = c.m_nLineHeight, w = c.m_nCharWidth;
+  const int n = buf.GetLength();
+  const LONG enc = c.m_nTextEncode;
+  const int caretRow = m_nCaret / 16;
+  int y = (from / 16 - m_nTopRow) * h;
+  HGDIOBJ hOldFont = pDC->SelectObject(reinterpret_cast<HGDIOBJ>(m_pCtrl->m_dispFont.GetFontHandle()));
+
+  for (int d = from; d <= to;) {
+    pDC->SetBkColor(c.m_editBackColor);
+    const int rowEnd = d | 15;
+    const int last = std::min(to, rowEnd);
+    pDC->SetTextColor(d / 16 == caretRow ? c.m_editCurColor : c.m_editForeColor);
+    for (int i = d; i <= last; ++i) {
+      char cell[3] = {' ', ' ', ' '};
+      if (i < n) {
+        BYTE b = static_cast<BYTE>(buf.GetCell(i));
+        cell[0] = HexDigit(b >> 4);
+        cell[1] = HexDigit(b);
+      }
+      pDC->TextOut(3 * (i % 16) * w, y, cell, 3);
+    }
+    if (enc >= 0) {
+      int x = (48 + d % 16) * w + 1;
+      for (int dp = d; dp <= last; ++dp) {
+        char piece[3];
+        int len = 0;
+        bool wide = false;
+        if (dp >= n) {
+          wide = dp % 16 == 15;
+          pDC->FillSolidRect(x, y, (wide ? 2 : 1) * w, h, c.m_editBackColor);
+        } else if (enc > 0) {
+          BYTE b = static_cast<BYTE>(buf.GetCell(dp));
+          piece[len++] = SjisIsPrintable(b) ? static_cast<char>(b) : '.';
+          if (dp % 16 == 15) piece[len++] = ' ';
+          pDC->TextOut(x, y, piece, len);
+        } else {
+          CELL cl = buf.GetCell(dp);
+          BYTE b = static_cast<BYTE>(cl);
+          if (dp % 16 == 0 && (cl & kCellSecondByte)) {
+            piece[len++] = ' ';  // its first byte ended the row above
+          } else if (cl & kCellNotPrintable) {
+            piece[len++] = '.';
+          } else if ((cl & kCellFirstByte) && dp + 1 < n) {
+            piece[len++] = static_cast<char>(b);
+            piece[len++] = static_cast<char>(static_cast<BYTE>(buf.GetCell(dp + 1)));
+            wide = true;
+            ++dp;
+          } else {
+            piece[len++] = static_cast<char>(b);
+          }
+          if (dp % 16 == 15) {
+            if (len == 1) wide = true;
+            piece[len++] = ' ';
+          }
+          pDC->FillSolidRect(x, y, len * w, h, c.m_editBackColor);
+          pDC->TextOut(x, y, piece, len);
+        }
+        x += (wide ? 2 : 1) * w;
+      }
+    }
+    y += h;
+    d = rowEnd + 1;
+  }
+  pDC->SelectObject(hOldFont);
+
+  if (bMarks) {
+    int s = SelStart(), e = SelEnd();
+    if (s <= nTo && e >= nFrom) InvertSelRange(pDC, std::max(from, s), std::min(to + 1, e));
+    InvertCaretMark(pDC, m_bTextPane, TRUE);
+  }
+  if (from % 16 == 0 || to % 16 == 15 || to - from >= 16) m_pCtrl->DrawAddresses(from, to);
+}
+
+void CHexEditWnd::InvertSelRange(CDC* pDC, int nFrom, int nTo) {
+  if (nFrom >= nTo) return;
+  const int h = m_pCtrl->m_nLineHeight, w = m_pCtrl->m_nCharWidth;
+  const bool bText = m_pCtrl->m_nTextEncode >= 0;
+  // Rows outside the window have no pixels to invert.
+  const int r0 = std::max(nFrom / 16, m_nTopRow);
+  const int r1 = std::min((nTo - 1) / 16, m_nTopRow + VisibleRows() - 1);
+  for (int r = r0; r <= r1; ++r) {
+    int k0 = r == nFrom / 16 ? nFrom % 16 : 0;
+    int k1 = r == (nTo - 1) / 16 ? (nTo - 1) % 16 + 1 : 16;
+    int y = (r - m_nTopRow) * h;
+    CRect hex(3 * k0 * w, y, k1 < 16 ? 3 * k1 * w : 47 * w, y + h);
+    pDC->InvertRect(hex);
+    if (bText) pDC->InvertRect(CRect((48 + k0) * w + 1, y, (48 + k1) * w + 1, y + h));
+  }
+}
+
+void CHexEditWnd::InvertCaretMark(CDC* pDC, BOOL bTextPane, BOOL bOnlyIfFocused) {
+  if (m_nAnchor != m_nCaret || m_pCtrl->m_nTextEncode < 0) return;
+  if (!IsOffsetVisible(m_nCaret / 16 * 16, m_nTopRow, VisibleRows())) return;
+  if (bOnlyIfFocused && (!m_hWnd || ::GetFocus() != m_hWnd)) return;
+  const int h = m_pCtrl->m_nLineHeight, w = m_pCtrl->m_nCharWidth;
+  int k = m_nCaret % 16, y = (m_nCaret / 16 - m_nTopRow) * h;
+  if (bTextPane)
+    pDC->InvertRect(CRect(3 * k * w, y, 3 * k * w + w, y + h));
+  else
+    pDC->InvertRect(CRect((48 + k) * w + 1, y, (49 + k) * w + 1, y + h));
+}
+
+void CHexEditWnd::OnPaint(CDC* pDC) {
+  CRect rc;
+  GetClientRect(rc);
+  pDC->FillSolidRect(rc, m_pCtrl->m_editBackColor);
+  const int w = m_pCtrl->m_nCharWidth;
+  if (m_pCtrl->m_nTextEncode >= 0) {
+    POINT sep[2] = {{48 * w, 0}, {48 * w, rc.bottom}};
+    pDC->Polyline(sep, 2);
+  }
+  HideEditCaret();
+  DrawRange(pDC, m_nTopRow * 16, (m_nTopRow + VisibleRows()) * 16 - 1, TRUE);
+  UpdateCaret();
+}

@@ -1,0 +1,77 @@
+// CHexEditWnd: state, creation, reset and message routing.
+#include "view/HexEditWnd.h"
+
+#include "shell/TolvarCtrl.h"
+
+CHexEditWnd::CHexEditWnd(CTolvarCtrl* pCtrl) : m_pCtrl(pCtrl) {}
+
+CHexEditWnd::~CHexEditWnd() = default;
+
+LPCSTR CHexEditWnd::GetClassName() {
+  static LPCSTR s_name = nullptr;
+  if (!s_name) s_name = AfxRegisterWndClass(CS_OWNDC, LoadCursor(nullptr, IDC_IBEAM), nullptr, nullptr);
+  return s_name;
+}
+
+BOOL CHexEditWnd::CreateEditor(CWnd* pParent) {
+  LPCSTR cls = GetClassName();
+  if (!cls) return FALSE;
+  return Create(cls, nullptr, kHexEditStyle, CRect(0, 0, 50, 50), pParent, kHexEditId);
+}
+
+void CHexEditWnd::SetUndoLimits(int nMax, int nBufSize) {
+  m_history.SetLimits(static_cast<unsigned short>(nMax), nBufSize);
+}
+
+ViewMetrics CHexEditWnd::Metrics() const { return {m_pCtrl->m_nLineHeight, m_pCtrl->m_nCharWidth}; }
+
+int CHexEditWnd::VisibleRows() const { return m_pCtrl->m_nVisibleRows; }
+
+int CHexEditWnd::DataLength() const { return m_pCtrl->m_buffer.GetLength(); }
+
+int CHexEditWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+  // The empty selection at offset 0, high digit of the hexadecimal pane.
+  m_nAnchor = m_nCaret = 0;
+  m_bLowNibble = FALSE;
+  UpdateCaret();
+  m_bMarkPane = m_bTextPane;
+  return 0;
+}
+
+void CHexEditWnd::ResetView() {
+  ClassifyAll();
+  m_bTracking = FALSE;
+  int n = DataLength();
+  m_nMaxTopRow = n / 16;
+  if (m_hWnd) SetScrollRange(SB_VERT, 0, (n + 1) / 16, TRUE);
+  m_nTopRow = 0;
+  m_bLowNibble = FALSE;
+  m_nAnchor = m_nCaret = 0;
+  if (m_hWnd) {
+    SetScrollPos(SB_VERT, 0, TRUE);
+    // An empty range takes the bar away; the view always keeps it.
+    if (!(GetStyle() & WS_VSCROLL)) ModifyStyle(0, WS_VSCROLL, SWP_FRAMECHANGED);
+  }
+  m_history.Clear();
+}
+
+LRESULT CHexEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    CDC* pDC = GetDC();
+    OnPaint(pDC);
+    ReleaseDC(pDC);
+    // The default handling only validates the window.
+    return DefWindowProc(message, wParam, lParam);
+  }
+  if (message == WM_NCPAINT) return DefWindowProc(message, wParam, lParam);
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+// The shortcut keys come with the command layer; until then no key is a
+// command of the editor, and every key reaches the window's own handling.
+BOOL CHexEditWnd::TranslateKey(UINT, LPARAM) { return FALSE; }
+
+// Characters are the editor's alone: the control consumes every one. Typing
+// comes with the typing layer; until then a character changes nothing.
+BOOL CHexEditWnd::TranslateChar(UINT, LPARAM) { return TRUE; }

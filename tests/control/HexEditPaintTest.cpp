@@ -1,0 +1,171 @@
+// The editor's rows as painted: colours, cells beyond the end, the address
+// column, the selection's and the other pane's inversions, the encodings.
+#include <numeric>
+
+#include "HostedCtrl.h"
+
+namespace {
+
+const int h = 15, w = 8;  // the default font
+const COLORREF kCur = 0x00FF00, kFore = 0x000000, kBack = 0xFFFFFF;
+
+// Wide enough for both panes and the scroll bar.
+class HexEditPaint : public HostedCtrl {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Host(720, 320)); }
+};
+
+std::vector<BYTE> Counting(int n) {
+  std::vector<BYTE> v(static_cast<size_t>(n));
+  std::iota(v.begin(), v.end(), static_cast<BYTE>(0x30));
+  return v;
+}
+
+TEST_F(HexEditPaint, CaretRowColourAndCellsBeyondTheEnd) {
+  SetData(Counting(20));
+  Edit()->m_nAnchor = Edit()->m_nCaret = 17;
+  std::vector<UiDrawCall> calls;
+  Repaint(&calls);
+  const UiDrawCall* row0 = TextAt(calls, 0, 0);
+  const UiDrawCall* row1 = TextAt(calls, 0, h);
+  ASSERT_TRUE(row0 && row1);
+  EXPECT_EQ(row0->text, "30 ");
+  EXPECT_EQ(row0->textColor, kFore);
+  EXPECT_EQ(row1->textColor, kCur);
+  EXPECT_EQ(row1->bkColor, kBack);
+  // Offset 20 is the end: three blanks erase the hexadecimal cells, the text cells get the background.
+  ASSERT_TRUE(TextAt(calls, 3 * 4 * w, h));
+  EXPECT_EQ(TextAt(calls, 3 * 4 * w, h)->text, "   ");
+  EXPECT_EQ(TextAt(calls, 3 * 15 * w, 2 * h)->text, "   ");
+  EXPECT_FALSE(TextAt(calls, (48 + 4) * w + 1, h));
+  bool filled = false;
+  for (const UiDrawCall& c : Only(calls, "FillRect"))
+    filled |= SameRect(c.rect, CRect((48 + 15) * w + 1, h, (48 + 17) * w + 1, 2 * h)) && c.bkColor == kBack;
+  EXPECT_TRUE(filled);  // column 15 beyond the end: two cells
+  // Text cells of the caret row use the same colour as its digits.
+  ASSERT_TRUE(TextAt(calls, (48 + 1) * w + 1, h));
+  EXPECT_EQ(TextAt(calls, (48 + 1) * w + 1, h)->textColor, kCur);
+  EXPECT_EQ(TextAt(calls, (48 + 1) * w + 1, h)->text, "A");
+  // The separator, one pixel column at 48w.
+  EXPECT_EQ(UiGetSurfacePixel(EditHwnd(), 48 * w, 5 * h), 0x000000u);
+}
+
+TEST_F(HexEditPaint, AddressesAndTheRowAtTheCeiling) {
+  std::vector<BYTE> full(kMaxDataLength, 0x41);
+  SetData(full);
+  ASSERT_EQ(ctrl->m_buffer.GetLength(), kMaxDataLength);
+  Edit()->m_nTopRow = 0xFFFFF;  // rows at 0xFFFFF0 and 0x1000000, then nothing
+  std::vector<UiDrawCall> frame;
+  Repaint(nullptr, &frame);
+  ASSERT_TRUE(TextAt(frame, 0, 18));
+  EXPECT_EQ(TextAt(frame, 0, 18)->text, "FFFFF0");
+  EXPECT_EQ(TextAt(frame, 0, 18)->textColor, 0x0000FFu);
+  EXPECT_EQ(TextAt(frame, 0, 18)->bkColor, 0x808080u);
+  ASSERT_TRUE(TextAt(frame, 0, 18 + h));
+  EXPECT_EQ(TextAt(frame, 0, 18 + h)->text, "------");
+  EXPECT_FALSE(TextAt(frame, 0, 18 + 2 * h));
+  bool blank = false;
+  for (const UiDrawCall& c : Only(frame, "FillRect"))
+    blank |= SameRect(c.rect, CRect(0, 18 + 2 * h, 6 * w, 18 + 3 * h)) && c.bkColor == 0x808080u;
+  EXPECT_TRUE(blank);
+}
+
+TEST_F(HexEditPaint, SelectionInvertsBothPanesRowByRow) {
+  SetData(Counting(64));
+  Edit()->m_nAnchor = 40;
+  Edit()->m_nCaret = 5;
+  std::vector<UiDrawCall> calls;
+  Repaint(&calls);
+  std::vector<UiDrawCall> inv = Only(calls, "InvertRect");
+  std::vector<CRect> want = {
+      {3 * 5 * w, 0, 47 * w, h},           {(48 + 5) * w + 1, 0, (48 + 16) * w + 1, h},
+      {0, h, 47 * w, 2 * h},               {48 * w + 1, h, (48 + 16) * w + 1, 2 * h},
+      {0, 2 * h, 3 * 8 * w, 3 * h},        {48 * w + 1, 2 * h, (48 + 8) * w + 1, 3 * h},
+  };
+  ASSERT_EQ(inv.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(SameRect(inv[i].rect, want[i])) << i;
+  // Pixels: white became black inside, the trailing blank of column 15 and the separator stay.
+  EXPECT_EQ(UiGetSurfacePixel(EditHwnd(), (3 * 5 + 2) * w + 1, h + 1), 0x000000u);
+  EXPECT_EQ(UiGetSurfacePixel(EditHwnd(), 47 * w + 1, h + 1), kBack);
+  EXPECT_EQ(UiGetSurfacePixel(EditHwnd(), (3 * 8 + 2) * w + 1, 2 * h + 1), kBack);
+
+  // Without a text pane only the hexadecimal pane is inverted.
+  Put(u"TextEncode", Var::I4(ENCODE_NONE));
+  Repaint(&calls);
+  EXPECT_EQ(Only(calls, "InvertRect").size(), 3u);
+  EXPECT_TRUE(Only(calls, "Polyline").empty());
+}
+
+TEST_F(HexEditPaint, OtherPaneMarkFollowsThePaneAndTheFocus) {
+  SetData(Counting(64));
+  Edit()->m_nAnchor = Edit()->m_nCaret = 18;
+  ASSERT_EQ(::GetFocus(), EditHwnd());
+  std::vector<UiDrawCall> calls;
+  Repaint(&calls);
+  std::vector<UiDrawCall> inv = Only(calls, "InvertRect");
+  ASSERT_EQ(inv.size(), 1u);  // caret in the hexadecimal pane: the mark is in the text pane
+  EXPECT_TRUE(SameRect(inv[0].rect, CRect((48 + 2) * w + 1, h, (49 + 2) * w + 1, 2 * h)));
+  Edit()->m_bTextPane = TRUE;
+  Repaint(&calls);
+  inv = Only(calls, "InvertRect");
+  ASSERT_EQ(inv.size(), 1u);
+  EXPECT_TRUE(SameRect(inv[0].rect, CRect(3 * 2 * w, h, 3 * 2 * w + w, 2 * h)));
+  // Inverting twice restores the pixels exactly.
+  CDC* pDC = Edit()->GetDC();
+  COLORREF before = UiGetSurfacePixel(EditHwnd(), 3 * 2 * w + 1, h + 1);
+  Edit()->InvertCaretMark(pDC, TRUE, TRUE);
+  EXPECT_NE(UiGetSurfacePixel(EditHwnd(), 3 * 2 * w + 1, h + 1), before);
+  Edit()->InvertCaretMark(pDC, TRUE, TRUE);
+  EXPECT_EQ(UiGetSurfacePixel(EditHwnd(), 3 * 2 * w + 1, h + 1), before);
+  Edit()->ReleaseDC(pDC);
+  // Without the focus there is no mark.
+  ::SetFocus(form.m_hWnd);
+  PumpMessages();
+  Repaint(&calls);
+  EXPECT_TRUE(Only(calls, "InvertRect").empty());
+}
+
+TEST_F(HexEditPaint, ShiftJisPairsAcrossTheRowEnd) {
+  std::vector<BYTE> data(48, 0x41);
+  data[15] = 0x82, data[16] = 0xA0;  // a pair that straddles rows 0 and 1
+  data[20] = 0x82, data[21] = 0x20;  // a first byte without a partner
+  data[24] = 0x88, data[25] = 0x9F;  // a pair inside a row
+  data[30] = 0x88, data[31] = 0x9F;  // a pair that ends the row
+  SetData(data);
+  std::vector<UiDrawCall> calls;
+  Repaint(&calls);
+  auto text = [&](int k, int row) {
+    const UiDrawCall* c = TextAt(calls, (48 + k) * w + 1, row * h);
+    return c ? c->text : std::string("(none)");
+  };
+  EXPECT_EQ(text(15, 0), "\x82\xA0");  // spills into the cell right of column 15
+  EXPECT_EQ(text(0, 1), " ");           // its second byte's cell
+  EXPECT_EQ(text(4, 1), ".");
+  EXPECT_EQ(text(5, 1), " ");
+  EXPECT_EQ(text(8, 1), "\x88\x9F");
+  EXPECT_EQ(text(9, 1), "(none)");  // covered by the wide character
+  EXPECT_EQ(text(10, 1), "A");
+  EXPECT_EQ(text(14, 1), "\x88\x9F ");
+  EXPECT_EQ(text(14, 0), "A");
+  EXPECT_EQ(text(15, 2), "A ");  // a trailing blank at column 15
+}
+
+TEST_F(HexEditPaint, AnsiAndNoTextPane) {
+  std::vector<BYTE> data = {0xB1, 0x7F, 0x80, 0xA0, 0x41, 0x82, 0xA0, 0xDF};
+  SetData(data);
+  Put(u"TextEncode", Var::I4(ENCODE_ANSI));
+  std::vector<UiDrawCall> calls;
+  Repaint(&calls);
+  const char* want[] = {"\xB1", ".", ".", ".", "A", ".", ".", "\xDF"};
+  for (int k = 0; k < 8; ++k) {
+    const UiDrawCall* c = TextAt(calls, (48 + k) * w + 1, 0);
+    ASSERT_TRUE(c) << k;
+    EXPECT_EQ(c->text, want[k]) << k;
+  }
+  Put(u"TextEncode", Var::I4(ENCODE_NONE));
+  Repaint(&calls);
+  for (const UiDrawCall& c : Only(calls, "TextOut")) EXPECT_LT(c.pt.x, 48 * w);
+  EXPECT_EQ(UiGetSurfacePixel(EditHwnd(), 48 * w, 5 * h), kBack);  // no separator
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The data methods that work with the editor's view, through IDispatch.
+#include <fstream>
+
+#include "HostedCtrl.h"
+#include "base/Paths.h"
+
+namespace {
+
+using TolvarEditorData = HostedCtrl;
+
+std::vector<BYTE> Bytes(int n) {
+  std::vector<BYTE> v(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = static_cast<BYTE>(i * 7 + 1);
+  return v;
+}
+
+TEST_F(TolvarEditorData, SelectionGettersAndGetSelData) {
+  SetData(Bytes(100));
+  Edit()->m_nAnchor = 30;
+  Edit()->m_nCaret = 15;
+  EXPECT_EQ(Disp().Get(u"SelStart").result.v.lVal, 30);
+  EXPECT_EQ(Disp().Get(u"SelEnd").result.v.lVal, 15);
+  Var a = Var::Array(VT_UI1, 40);
+  Answer r = Disp().CallRefs(u"GetSelData", {&a});
+  ASSERT_EQ(r.hr, S_OK);
+  EXPECT_EQ(r.result.v.lVal, 15);
+  std::vector<BYTE> all = Bytes(100);
+  EXPECT_TRUE(std::equal(all.begin() + 15, all.begin() + 30, a.Bytes()));
+  // A smaller array takes what fits; the modified flag stays.
+  ctrl->m_bModified = TRUE;
+  Var small = Var::Array(VT_UI1, 4);
+  EXPECT_EQ(Disp().CallRefs(u"GetSelData", {&small}).result.v.lVal, 4);
+  EXPECT_EQ(Disp().Get(u"Modified").result.v.boolVal, VARIANT_TRUE);
+  Var byRef;
+  byRef.v.vt = VT_I4;
+  Answer bad = Disp().Call(u"GetSelData", {byRef});
+  EXPECT_EQ(bad.excep.scode, CTL_E_ILLEGALFUNCTIONCALL);
+}
+
+TEST_F(TolvarEditorData, SetDataResetsTheView) {
+  SetData(Bytes(100));
+  Edit()->m_nAnchor = 50, Edit()->m_nCaret = 60, Edit()->m_nTopRow = 3, Edit()->m_bLowNibble = TRUE;
+  Edit()->m_history.AddRecord(0, 1, 1, Bytes(1).data(), Bytes(1).data());
+  ctrl->m_bModified = TRUE;
+  EXPECT_EQ(SetData(Bytes(47)), 47);
+  EXPECT_EQ(Edit()->m_nAnchor, 0);
+  EXPECT_EQ(Edit()->m_nCaret, 0);
+  EXPECT_EQ(Edit()->m_nTopRow, 0);
+  EXPECT_FALSE(Edit()->m_bLowNibble);
+  EXPECT_EQ(Edit()->m_nMaxTopRow, 2);
+  EXPECT_EQ(Edit()->m_history.GetCount(), 0);
+  EXPECT_EQ(Edit()->m_nClassifyFrom, 47);
+  EXPECT_FALSE(ctrl->m_bModified);
+  int lo = -1, hi = -1;
+  ::GetScrollRange(EditHwnd(), SB_VERT, &lo, &hi);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 3);  // (47 + 1) / 16
+  // Empty data: one row, the bar stays.
+  EXPECT_EQ(SetData({}), 0);
+  EXPECT_EQ(Edit()->m_nMaxTopRow, 0);
+  EXPECT_TRUE(::GetWindowLongA(EditHwnd(), GWL_STYLE) & WS_VSCROLL);
+  // The data comes back whole.
+  SetData(Bytes(33));
+  Var a = Var::Array(VT_UI1, 64), size = Var::I4(64);
+  Answer r = Disp().CallRefs(u"GetData", {&a, &size});
+  EXPECT_EQ(r.result.v.lVal, 33);
+}
+
+TEST_F(TolvarEditorData, LoadFromAndSaveAs) {
+  std::string path = prefix.Path() + "/data.bin";
+  std::vector<BYTE> bytes = Bytes(1000);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 1000);
+  SetData(Bytes(10));
+  Edit()->m_nAnchor = Edit()->m_nCaret = 7;
+  Answer r = Disp().Call(u"LoadFrom", {Var::Ansi(path)});
+  ASSERT_EQ(r.hr, S_OK);
+  EXPECT_EQ(r.result.v.lVal, 1000);
+  EXPECT_EQ(Disp().Get(u"DataLength").result.v.lVal, 1000);
+  EXPECT_EQ(Edit()->m_nCaret, 0);
+  EXPECT_EQ(Edit()->m_nMaxTopRow, 62);
+  // A missing file changes nothing.
+  Edit()->m_nAnchor = Edit()->m_nCaret = 9;
+  ctrl->m_bModified = TRUE;
+  Answer missing = Disp().Call(u"LoadFrom", {Var::Ansi(prefix.Path() + "/none.bin")});
+  EXPECT_EQ(missing.excep.scode, CTL_E_FILENOTFOUND);
+  EXPECT_EQ(missing.Description(), "ファイルオープンできません。。");
+  EXPECT_EQ(Edit()->m_nCaret, 9);
+  EXPECT_EQ(ctrl->m_buffer.GetLength(), 1000);
+  EXPECT_TRUE(ctrl->m_bModified);
+  // Saved back, byte for byte.
+  std::string out = prefix.Path() + "/out.bin";
+  EXPECT_EQ(Disp().Call(u"SaveAs", {Var::Ansi(out)}).result.v.lVal, 1000);
+  std::ifstream in(out, std::ios::binary);
+  std::vector<char> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), reinterpret_cast<const BYTE*>(back.data())));
+  EXPECT_FALSE(ctrl->m_bModified);
+}
+
+TEST_F(TolvarEditorData, TextEncodeToShiftJisClassifiesAgain) {
+  SetData({0x82, 0xA0, 0x41});
+  EXPECT_EQ(ctrl->m_buffer.GetCell(0), 0x0482);
+  Put(u"TextEncode", Var::I4(ENCODE_ANSI));
+  SetData({0x82, 0xA0, 0x41});  // classified for ANSI: flags of printability only
+  EXPECT_EQ(ctrl->m_buffer.GetCell(0), 0x0282);
+  EXPECT_EQ(ctrl->m_buffer.GetCell(1), 0x02A0);
+  Put(u"TextEncode", Var::I4(ENCODE_SJIS));
+  EXPECT_EQ(ctrl->m_buffer.GetCell(0), 0x0482);
+  EXPECT_EQ(ctrl->m_buffer.GetCell(1), 0x08A0);
+  EXPECT_EQ(Edit()->m_nClassifyFrom, 3);
+  // To no text pane: the caret leaves the text pane.
+  Edit()->m_bTextPane = TRUE;
+  Put(u"TextEncode", Var::I4(ENCODE_NONE));
+  EXPECT_FALSE(Edit()->m_bTextPane);
+}
+
+TEST_F(TolvarEditorData, ClassifyRangeIsLazyAndWidensToCharacters) {
+  SetData({0x41, 0x82, 0xA0, 0x41, 0x88, 0x9F});
+  CHexEditWnd* e = Edit();
+  // Stale from offset 1 on: a range through 2 classifies the pair and widens.
+  e->m_nClassifyFrom = 1;
+  ctrl->m_buffer.SetCell(1, 0x82);
+  ctrl->m_buffer.SetCell(2, 0xA0);
+  int from = 2, to = 2;
+  e->ClassifyRange(from, to);
+  EXPECT_EQ(from, 1);
+  EXPECT_EQ(to, 2);
+  EXPECT_EQ(e->m_nClassifyFrom, 3);
+  from = 4, to = 4;
+  e->ClassifyRange(from, to);
+  EXPECT_EQ(to, 5);
+  EXPECT_EQ(e->m_nClassifyFrom, 6);
+  // Nothing stale: the range comes back as given, even on a second byte.
+  from = 2, to = 2;
+  e->ClassifyRange(from, to);
+  EXPECT_EQ(from, 2);
+  EXPECT_EQ(e->RestartPoint(2), 1);  // an edit at a second byte restarts at its first
+  EXPECT_EQ(e->RestartPoint(3), 3);  // behind a whole pair
+  EXPECT_EQ(e->RestartPoint(4), 4);
+  ctrl->m_buffer.SetCell(3, 0x0081);
+  EXPECT_EQ(e->RestartPoint(4), 3);
+}
+
+}  // namespace
