@@ -23,7 +23,10 @@ std::string U(const QString& s) { return s.toStdString(); }
 
 class CHostWindow : public QMainWindow {
  public:
-  bool Start(const std::string& data, const std::string& formFile, std::string* pError);
+  bool Start(std::string* pError);
+  // The files of the command line, once the window shows (so that an error
+  // box has the window behind it).
+  void OpenInitial(const std::string& data, const std::string& formFile);
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -47,7 +50,7 @@ class CHostWindow : public QMainWindow {
   QTimer m_titleTimer;
 };
 
-bool CHostWindow::Start(const std::string& data, const std::string& formFile, std::string* pError) {
+bool CHostWindow::Start(std::string* pError) {
   // The form is a window of the window system; its widget becomes this
   // window's central widget, below the menus.
   const QWidgetList before = QApplication::topLevelWidgets();
@@ -63,19 +66,20 @@ bool CHostWindow::Start(const std::string& data, const std::string& formFile, st
   formWidget->show();
   BuildMenus();
   resize(760, 480);
-  if (!formFile.empty()) {
-    std::string err;
-    if (!m_form.LoadForm(formFile, &err)) Fail(err);
-  }
-  if (!data.empty()) {
-    std::string err;
-    if (m_form.LoadData(data, &err)) m_dataPath = data;
-    else Fail(err);
-  }
   connect(&m_titleTimer, &QTimer::timeout, this, [this] { UpdateTitle(); });
   m_titleTimer.start(250);
   UpdateTitle();
   return true;
+}
+
+void CHostWindow::OpenInitial(const std::string& data, const std::string& formFile) {
+  std::string err;
+  if (!formFile.empty() && !m_form.LoadForm(formFile, &err)) Fail(err);
+  if (!data.empty()) {
+    if (m_form.LoadData(data, &err)) m_dataPath = data;
+    else Fail(err);
+  }
+  UpdateTitle();
 }
 
 void CHostWindow::BuildMenus() {
@@ -190,11 +194,12 @@ int RunHostWindow(int argc, char** argv, const std::string& dataFile, const std:
   app->setQuitOnLastWindowClosed(false);
   auto* window = new CHostWindow;
   std::string err;
-  if (!window->Start(dataFile, formFile, &err)) {
+  if (!window->Start(&err)) {
     QMessageBox::critical(nullptr, QStringLiteral("Tolvar Host"), Q(err));
     return 1;
   }
   window->show();
+  QTimer::singleShot(0, window, [window, dataFile, formFile] { window->OpenInitial(dataFile, formFile); });
   int code = app->exec();
   delete window;
   return code;

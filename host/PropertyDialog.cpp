@@ -106,7 +106,7 @@ CPropertyDialog::CPropertyDialog(IDispatch* pDisp, QWidget* parent) : QDialog(pa
   });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, [this] { Apply(); });
-  resize(460, 520);
+  resize(480, 600);
   Build();
 }
 
