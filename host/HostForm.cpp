@@ -11,10 +11,11 @@
 
 #include "ControlLoader.h"
 #include "DispCall.h"
-#include "HostSite.h"
 #include "base/CodePage.h"
 #include "ole/FormFile.h"
 #include "ole/OleObject.h"
+#include "ole/SafeArray.h"
+#include "shell/TolvarCtrl.h"
 
 namespace {
 const char kControlName[] = "Tolvar1";
@@ -24,84 +25,86 @@ CHostForm::CHostForm() = default;
 
 CHostForm::~CHostForm() { CloseForm(); }
 
-BOOL CHostForm::CreateForm(int cx, int cy, std::string* pError) {
-  if (FAILED(CreateHostedControl(&m_pUnk, &m_strSource, pError))) return FALSE;
-  m_pUnk->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&m_pDisp));
-  m_pUnk->QueryInterface(IID_IPersistPropertyBag, reinterpret_cast<void**>(&m_pBag));
-  if (!m_pDisp || !m_pBag) {
-    *pError = "the control offers no IDispatch or IPersistPropertyBag";
-    CloseForm();
-    return FALSE;
-  }
-  m_pSite = CHostSite::Create();
-  IOleObject* pObj = nullptr;
-  if (SUCCEEDED(m_pUnk->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&pObj)))) {
-    pObj->SetClientSite(m_pSite);
-    pObj->Release();
-  }
-  // A new control starts from its defaults; a form loaded later replaces them.
-  m_pBag->InitNew();
+RECT CHostForm::ClientRect() {
+  RECT rc = {0, 0, 0, 0};
+  if (m_hWnd) GetClientRect(&rc);
+  return rc;
+}
 
-  LPCSTR cls = AfxRegisterWndClass(0);
+HRESULT CHostForm::NewSite(IPropertyBag* pBag, std::unique_ptr<COleControlSite>* ppSite, std::string* pError) {
+  IUnknown* pUnk = nullptr;
+  std::string how;
+  HRESULT hr = CreateHostedControl(&pUnk, &how, pError);
+  if (FAILED(hr)) return hr;
+  auto site = std::make_unique<COleControlSite>();
+  site->SetUserMode(m_bUserMode);
+  hr = site->AttachControl(pUnk, m_hWnd, ClientRect(), pBag);
+  pUnk->Release();
+  if (FAILED(hr)) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+    *pError = pBag ? std::string("the control refuses the form's properties (") + code + ")"
+                   : std::string("the control cannot be activated in the form (") + code + ")";
+    return hr;
+  }
+  m_strSource = how;
+  *ppSite = std::move(site);
+  return S_OK;
+}
+
+BOOL CHostForm::CreateForm(int cx, int cy, std::string* pError) {
+  LPCSTR cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
   if (!CreateEx(0, cls, "Form1", WS_OVERLAPPEDWINDOW, 0, 0, cx, cy, nullptr, nullptr)) {
     *pError = "the form window cannot be created";
+    return FALSE;
+  }
+  if (FAILED(NewSite(nullptr, &m_pSite, pError))) {
     CloseForm();
     return FALSE;
   }
-  PlaceControl();
   return TRUE;
 }
 
 void CHostForm::CloseForm() {
-  IOleObject* pObj = nullptr;
-  if (m_pUnk && SUCCEEDED(m_pUnk->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&pObj)))) {
-    pObj->Close(OLECLOSE_NOSAVE);
-    pObj->SetClientSite(nullptr);
-    pObj->Release();
-  }
-  SafeRelease(m_pBag);
-  SafeRelease(m_pDisp);
-  SafeRelease(m_pUnk);
-  SafeRelease(m_pSite);
+  if (m_pSite) m_pSite->Close();
+  m_pSite.reset();
   if (m_hWnd) DestroyWindow();
 }
 
 HWND CHostForm::ControlWindow() const {
-  if (!m_pDisp) return nullptr;
-  DISPPARAMS none = {nullptr, nullptr, 0, 0};
-  VARIANT v;
-  VariantInit(&v);
-  HRESULT hr = m_pDisp->Invoke(DISPID_HWND, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &v, nullptr,
-                               nullptr);
-  HWND h = nullptr;
-  if (SUCCEEDED(hr) && v.vt == VT_I4 && v.lVal) h = reinterpret_cast<HWND>(static_cast<uintptr_t>(v.lVal));
-  VariantClear(&v);
+  HWND h = m_pSite ? m_pSite->GetControlHwnd() : nullptr;
   return h && ::IsWindow(h) ? h : nullptr;
 }
 
-BOOL CHostForm::GetUserMode() const { return m_pSite ? m_pSite->m_bUserMode : TRUE; }
+CTolvarCtrl* CHostForm::TolvarObject() const {
+  IDispatch* d = Control();
+  IPersist* p = nullptr;
+  if (!d || FAILED(d->QueryInterface(IID_IPersistPropertyBag, reinterpret_cast<void**>(&p)))) return nullptr;
+  CLSID clsid{};
+  p->GetClassID(&clsid);
+  p->Release();
+  if (!(clsid == CLSID_Tolvar)) return nullptr;
+  // Built from the same control code as the module, so the object's layout
+  // is the one these headers describe.
+  return static_cast<CTolvarCtrl*>(d);
+}
+
+BOOL CHostForm::GetUserMode() const { return m_bUserMode; }
 
 void CHostForm::SetUserMode(BOOL bUserMode) {
-  if (!m_pSite) return;
-  m_pSite->m_bUserMode = bUserMode;
+  m_bUserMode = bUserMode ? TRUE : FALSE;
+  if (m_pSite) m_pSite->SetUserMode(m_bUserMode);
 }
 
-BOOL CHostForm::IsFormDirty() const {
-  IPersistStreamInit* p = nullptr;
-  if (!m_pUnk || FAILED(m_pUnk->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&p)))) return FALSE;
-  BOOL dirty = p->IsDirty() == S_OK;
-  p->Release();
-  return dirty;
-}
+BOOL CHostForm::IsFormDirty() const { return m_pSite && m_pSite->IsDirty(); }
 
 BOOL CHostForm::SaveForm(const std::string& path, std::string* pError) {
-  if (!m_pBag) {
+  if (!m_pSite) {
     *pError = "there is no control";
     return FALSE;
   }
   CFormFile form;
-  HRESULT hr = m_pBag->Save(form.AddControl(kHostProgID, kControlName), TRUE, FALSE);
-  if (FAILED(hr)) {
+  if (FAILED(m_pSite->SaveProperties(form.AddControl(kHostProgID, kControlName)))) {
     *pError = "the control did not save its properties";
     return FALSE;
   }
@@ -113,8 +116,32 @@ BOOL CHostForm::SaveForm(const std::string& path, std::string* pError) {
   return WriteFileReplacing(path, text, pError);
 }
 
+namespace {
+
+// A property or method answer as a number; -1 when the call failed.
+LONG CallLong(IDispatch* d, const char* name, DispKind kind, std::vector<VARIANT> args = {}) {
+  DispAnswer a;
+  InvokeByName(d, name, kind, args, &a);
+  if (FAILED(a.hr)) return -1;
+  VARIANT c;
+  VariantInit(&c);
+  LONG n = SUCCEEDED(VariantChangeType(&c, &a.result, 0, VT_I4)) ? c.lVal : -1;
+  VariantClear(&c);
+  return n;
+}
+
+VARIANT LongArg(LONG n) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = n;
+  return v;
+}
+
+}  // namespace
+
 BOOL CHostForm::LoadForm(const std::string& path, std::string* pError) {
-  if (!m_pBag) {
+  if (!m_pSite) {
     *pError = "there is no control";
     return FALSE;
   }
@@ -136,29 +163,57 @@ BOOL CHostForm::LoadForm(const std::string& path, std::string* pError) {
     *pError = path + ": the form holds no " + kHostProgID + " control";
     return FALSE;
   }
-  // Loaded into a scratch object first: a block the control refuses must
-  // not leave the live control half loaded.
-  IUnknown* pTrial = nullptr;
-  std::string how, trialError;
-  if (SUCCEEDED(CreateHostedControl(&pTrial, &how, &trialError))) {
-    IPersistPropertyBag* pTrialBag = nullptr;
-    HRESULT hr = pTrial->QueryInterface(IID_IPersistPropertyBag, reinterpret_cast<void**>(&pTrialBag));
-    if (SUCCEEDED(hr)) {
-      hr = pTrialBag->Load(pBag, nullptr);
-      pTrialBag->Release();
-    }
-    pTrial->Release();
-    if (FAILED(hr)) {
-      *pError = path + ": the control refuses the form's properties";
+  // The old control stays until the new one stands.
+  std::unique_ptr<COleControlSite> site;
+  std::string siteError;
+  if (FAILED(NewSite(pBag, &site, &siteError))) {
+    *pError = path + ": " + siteError;
+    return FALSE;
+  }
+  IDispatch* pOld = m_pSite->GetDispatch();
+  IDispatch* pNew = site->GetDispatch();
+  // The data moves over while the old control is still in run mode.
+  BOOL bOldUserMode = m_bUserMode;
+  m_pSite->SetUserMode(TRUE);
+  LONG nLength = CallLong(pOld, "DataLength", DispKind::Get);
+  LONG nStart = CallLong(pOld, "SelStart", DispKind::Get), nEnd = CallLong(pOld, "SelEnd", DispKind::Get);
+  BOOL bModified = IsDataModified() || m_bCarriedModified;
+  m_pSite->SetUserMode(bOldUserMode);
+  if (nLength > 0) {
+    VARIANT bytes;
+    VariantInit(&bytes);
+    bytes.vt = VT_ARRAY | VT_UI1;
+    bytes.parray = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(nLength));
+    site->SetUserMode(TRUE);
+    bool moved = bytes.parray && CallLong(pOld, "GetData", DispKind::Method, {bytes, LongArg(nLength)}) == nLength &&
+                 CallLong(pNew, "SetData", DispKind::Method, {bytes, LongArg(nLength)}) == nLength;
+    VariantClear(&bytes);
+    if (moved && nStart >= 0 && nEnd >= 0)
+      CallLong(pNew, "Select", DispKind::Method, {LongArg(nStart), LongArg(nEnd)});
+    site->SetUserMode(m_bUserMode);
+    if (!moved) {
+      site->Close();
+      *pError = path + ": the data could not be handed to the new control; the form was not loaded";
       return FALSE;
     }
   }
-  if (FAILED(m_pBag->Load(pBag, nullptr))) {
-    *pError = path + ": the control refuses the form's properties";
-    return FALSE;
-  }
+  m_pSite->Close();
+  m_pSite = std::move(site);
+  m_bCarriedModified = bModified;
   return TRUE;
 }
+
+BOOL CHostForm::PreTranslateMessage(MSG* pMsg) {
+  if (m_pSite && m_pSite->PreTranslateMessage(pMsg)) return TRUE;
+  return CWnd::PreTranslateMessage(pMsg);
+}
+
+void CHostForm::OnSize(UINT nType, int cx, int cy) {
+  CWnd::OnSize(nType, cx, cy);
+  if (m_pSite) m_pSite->MoveControl(ClientRect());
+}
+
+void CHostForm::PostNcDestroy() { m_hWnd = nullptr; }
 
 namespace {
 
@@ -186,12 +241,13 @@ BOOL CHostForm::LoadData(const std::string& path, std::string* pError) {
   }
   std::vector<VARIANT> args = {PathArg(path)};
   DispAnswer a;
-  InvokeByName(m_pDisp, "LoadFrom", DispKind::Method, args, &a);
+  InvokeByName(Control(), "LoadFrom", DispKind::Method, args, &a);
   VariantClear(&args[0]);
   if (FAILED(a.hr)) {
     *pError = CallError(path, a);
     return FALSE;
   }
+  m_bCarriedModified = FALSE;
   return TRUE;
 }
 
@@ -213,7 +269,7 @@ BOOL CHostForm::SaveData(const std::string& path, std::string* pError) {
   close(fd);
   std::vector<VARIANT> args = {PathArg(tmp)};
   DispAnswer a;
-  InvokeByName(m_pDisp, "SaveAs", DispKind::Method, args, &a);
+  InvokeByName(Control(), "SaveAs", DispKind::Method, args, &a);
   VariantClear(&args[0]);
   if (FAILED(a.hr)) {
     unlink(tmp.c_str());
@@ -225,31 +281,15 @@ BOOL CHostForm::SaveData(const std::string& path, std::string* pError) {
     unlink(tmp.c_str());
     return FALSE;
   }
+  m_bCarriedModified = FALSE;
   return TRUE;
 }
 
 BOOL CHostForm::IsDataModified() {
   std::vector<VARIANT> none;
   DispAnswer a;
-  InvokeByName(m_pDisp, "Modified", DispKind::Get, none, &a);
-  return SUCCEEDED(a.hr) && a.result.vt == VT_BOOL && a.result.boolVal != VARIANT_FALSE;
-}
-
-BOOL CHostForm::PreTranslateMessage(MSG* pMsg) { return CWnd::PreTranslateMessage(pMsg); }
-
-void CHostForm::OnSize(UINT nType, int cx, int cy) {
-  CWnd::OnSize(nType, cx, cy);
-  PlaceControl();
-}
-
-void CHostForm::PostNcDestroy() { m_hWnd = nullptr; }
-
-void CHostForm::PlaceControl() {
-  HWND h = ControlWindow();
-  if (!h || !m_hWnd) return;
-  RECT rc;
-  GetClientRect(&rc);
-  ::MoveWindow(h, 0, 0, rc.right, rc.bottom, TRUE);
+  InvokeByName(Control(), "Modified", DispKind::Get, none, &a);
+  return m_bCarriedModified || (SUCCEEDED(a.hr) && a.result.vt == VT_BOOL && a.result.boolVal != VARIANT_FALSE);
 }
 
 BOOL WriteFileReplacing(const std::string& path, const std::string& bytes, std::string* pError) {

@@ -1,15 +1,17 @@
-// The form: a window that hosts one control filling its client area. It
-// creates the control (ControlLoader.h), gives it its site and its initial
-// properties, keeps the ambient UserMode, and saves and loads the control's
-// persisted properties as a text form file.
+// The form: a window that hosts one control filling its client area through
+// a control site. It creates the control (ControlLoader.h), keeps the ambient
+// UserMode, and saves and loads the control's persisted properties as a text
+// form file.
 #pragma once
+#include <memory>
 #include <string>
 
+#include "ole/ControlSite.h"
 #include "ole/Dispatch.h"
 #include "ole/Persist.h"
 #include "ui/Wnd.h"
 
-class CHostSite;
+class CTolvarCtrl;
 
 class CHostForm : public CWnd {
  public:
@@ -20,7 +22,10 @@ class CHostForm : public CWnd {
   BOOL CreateForm(int cx, int cy, std::string* pError);
   void CloseForm();
 
-  IDispatch* Control() const { return m_pDisp; }
+  IDispatch* Control() const { return m_pSite ? m_pSite->GetDispatch() : nullptr; }
+  // The control object itself, for reading the editor's state; null unless
+  // the object is the Tolvar control this host was built with.
+  CTolvarCtrl* TolvarObject() const;
   const std::string& ControlSource() const { return m_strSource; }
   // The control's own window, or null while it has none.
   HWND ControlWindow() const;
@@ -28,8 +33,10 @@ class CHostForm : public CWnd {
   BOOL GetUserMode() const;
   void SetUserMode(BOOL bUserMode);
 
-  // The control's persisted properties as a form file (native path). A form
-  // that does not load leaves the control as it was.
+  // The control's persisted properties as a form file (native path).
+  // Loading one makes a new control from it, as a form designer does, and
+  // hands it the data (and the selection) of the old one; a form that does
+  // not load leaves the control as it was.
   BOOL SaveForm(const std::string& path, std::string* pError);
   BOOL LoadForm(const std::string& path, std::string* pError);
 
@@ -51,12 +58,15 @@ class CHostForm : public CWnd {
   void PostNcDestroy() override;
 
  private:
-  void PlaceControl();
+  // A new control in a new site, loaded from the bag (or with its defaults).
+  HRESULT NewSite(IPropertyBag* pBag, std::unique_ptr<COleControlSite>* ppSite, std::string* pError);
+  RECT ClientRect();
 
-  IUnknown* m_pUnk = nullptr;
-  IDispatch* m_pDisp = nullptr;
-  IPersistPropertyBag* m_pBag = nullptr;
-  CHostSite* m_pSite = nullptr;
+  std::unique_ptr<COleControlSite> m_pSite;
+  BOOL m_bUserMode = TRUE;
+  // The old control's Modified, carried over a form load (the new control
+  // starts unmodified); cleared when the data is loaded or saved.
+  BOOL m_bCarriedModified = FALSE;
   std::string m_strSource;
 };
 

@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <istream>
 #include <ostream>
@@ -10,6 +11,8 @@
 #include "PropertyModel.h"
 #include "ScriptValue.h"
 #include "base/CodePage.h"
+#include "shell/TolvarCtrl.h"
+#include "view/HexEditWnd.h"
 #include "testkit/MessageBoxRecorder.h"
 #include "testkit/UiDriver.h"
 #include "ui/WinUser.h"
@@ -434,11 +437,40 @@ json CScriptRunner::Resize(const json& cmd) {
 json CScriptRunner::State() {
   HWND h = m_pForm->ControlWindow();
   if (!h) return Error(NoWindow);
-  return Error("the editor's state is not reachable from this host");
+  CTolvarCtrl* ctl = m_pForm->TolvarObject();
+  if (!ctl || !ctl->m_pEdit || !ctl->m_pEdit->m_hWnd) return Error("the control has no editor this host can read");
+  PumpMessages();
+  const CHexEditWnd* e = ctl->m_pEdit;
+  UiCaretState caret = UiGetCaretState();
+  json c = {{"x", caret.x}, {"y", caret.y}, {"width", caret.width}, {"height", caret.height},
+            {"shown", caret.shown && caret.hwnd == e->m_hWnd}};
+  return json{{"ok", true},
+              {"anchor", e->m_nAnchor},
+              {"caret", e->m_nCaret},
+              {"topRow", e->m_nTopRow},
+              {"pane", e->m_bTextPane ? "text" : "hex"},
+              {"lowNibble", e->m_bLowNibble != FALSE},
+              {"dataLength", ctl->m_buffer.GetLength()},
+              {"modified", ctl->m_bModified != FALSE},
+              {"caretPos", c}};
 }
 
-json CScriptRunner::Cells(const json&) {
+json CScriptRunner::Cells(const json& cmd) {
+  const json *from = nullptr, *count = nullptr;
+  std::string err;
+  if (!Field(cmd, "from", json::value_t::number_integer, &from, &err) ||
+      !Field(cmd, "count", json::value_t::number_integer, &count, &err))
+    return Error(err);
   HWND h = m_pForm->ControlWindow();
   if (!h) return Error(NoWindow);
-  return Error("the editor's cells are not reachable from this host");
+  CTolvarCtrl* ctl = m_pForm->TolvarObject();
+  if (!ctl) return Error("the control has no data this host can read");
+  long long nFrom = from->get<long long>(), nCount = count->get<long long>();
+  long long nLength = ctl->m_buffer.GetLength();
+  if (nFrom < 0 || nCount < 0) return Error("\"from\" and \"count\" must not be negative");
+  // Only cells that exist; a request past the end gets what there is.
+  long long nEnd = std::min(nLength, nFrom + std::min<long long>(nCount, 65536));
+  json list = json::array();
+  for (long long i = nFrom; i < nEnd; ++i) list.push_back(ctl->m_buffer.GetCell(static_cast<int>(i)));
+  return json{{"ok", true}, {"from", nFrom}, {"cells", list}};
 }
