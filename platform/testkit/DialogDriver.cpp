@@ -1,0 +1,119 @@
+#include "testkit/DialogDriver.h"
+
+#include <unistd.h>
+
+#include "testkit/UiDriver.h"
+
+CDialogDriver::CDialogDriver() {
+  UiSetDialogAnswerer([this](HWND hDlg) {
+    char caption[256];
+    GetWindowTextA(hDlg, caption, sizeof caption);
+    m_captions.push_back(caption);
+    if (m_scripts.empty()) return;
+    Script s = std::move(m_scripts.front());
+    m_scripts.pop_front();
+    ++m_nAnswered;
+    PumpMessages();
+    s(hDlg);
+    PumpMessages();
+    if (IsWindow(hDlg) && IsWindowVisible(hDlg)) {
+      ++m_nLeftOpen;
+      PostMessageA(hDlg, WM_CLOSE, 0, 0);
+    }
+  });
+}
+
+CDialogDriver::~CDialogDriver() { UiSetDialogAnswerer(nullptr); }
+
+CFolderChooser::CFolderChooser() {
+  UiSetFolderAnswerer([this](HWND owner, const std::string& title, std::string* path) {
+    m_titles.push_back(title);
+    m_owners.push_back(owner);
+    if (m_answers.empty()) return false;
+    *path = m_answers.front();
+    m_answers.pop_front();
+    return !path->empty();
+  });
+}
+
+CFolderChooser::~CFolderChooser() { UiSetFolderAnswerer(nullptr); }
+
+HWND FindDlgControl(HWND hDlg, int nID) {
+  if (HWND h = GetDlgItem(hDlg, nID)) return h;
+  for (HWND c = GetWindow(hDlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (GetWindowLongA(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
+      if (HWND h = FindDlgControl(c, nID)) return h;
+  return nullptr;
+}
+
+static UINT KeyOf(char16_t c, UINT* mods) {
+  *mods = 0;
+  if (c >= u'a' && c <= u'z') return static_cast<UINT>('A' + (c - u'a'));
+  if (c >= u'A' && c <= u'Z') {
+    *mods = UI_MOD_SHIFT;
+    return static_cast<UINT>(c);
+  }
+  if (c >= u'0' && c <= u'9') return static_cast<UINT>(c);
+  if (c == u' ') return VK_SPACE;
+  if (c == u'-') return VK_OEM_MINUS;
+  if (c == u',') return VK_OEM_COMMA;
+  if (c == u'.') return VK_OEM_PERIOD;
+  return VK_OEM_102;  // a character the keyboard layout types directly
+}
+
+void PressDialogKey(HWND hAny, UINT vk, UINT mods, const std::u16string& text) {
+  HWND target = GetFocus();
+  if (!target) target = hAny;
+  UiSendKey(target, vk, mods, text, true);
+  UiSendKey(target, vk, mods, u"", false);
+  PumpMessages();
+}
+
+void TypeInto(HWND hCtl, const std::u16string& text) {
+  SetFocus(hCtl);
+  PumpMessages();
+  for (char16_t c : text) {
+    UINT mods = 0;
+    UINT vk = KeyOf(c, &mods);
+    PressDialogKey(hCtl, vk, mods, std::u16string(1, c));
+  }
+}
+
+void ClickControl(HWND hCtl) {
+  RECT r;
+  GetClientRect(hCtl, &r);
+  ClickAt(hCtl, r.right / 2, r.bottom / 2);
+  PumpMessages();
+}
+
+bool ClickDlgButton(HWND hDlg, int nID) {
+  HWND h = FindDlgControl(hDlg, nID);
+  if (!h) return false;
+  ClickControl(h);
+  return true;
+}
+
+std::string ControlText(HWND hCtl) {
+  int n = GetWindowTextLengthA(hCtl);
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  int got = GetWindowTextA(hCtl, s.data(), n + 1);
+  s.resize(static_cast<size_t>(got));
+  return s;
+}
+
+bool IsControlChecked(HWND hCtl) { return SendMessageA(hCtl, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool IsControlShown(HWND hCtl) { return IsWindowVisible(hCtl) != FALSE; }
+
+bool PumpUntil(const std::function<bool()>& cond, int timeoutMs) {
+  // Real time, whatever the window system's clock says.
+  for (int waited = 0;; waited += 2) {
+    PumpMessages();
+    if (cond()) return true;
+    if (waited > timeoutMs) return false;
+    usleep(2000);
+  }
+}
+
+HWND CurrentSheetPage(HWND hSheet) {
+  return reinterpret_cast<HWND>(SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}

@@ -1,0 +1,145 @@
+// What the dialog controls share: their classes, key input through the
+// message queue, notifications and texts.
+#include <QFont>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "base/CodePage.h"
+#include "ui/ControlsInternal.h"
+#include "ui/WindowWidget.h"
+
+BOOL RegisterClassWithWidget(const WNDCLASSA* wc, ui::WidgetFactory factory);
+
+namespace ui {
+
+namespace {
+bool IsExtended(UINT vk) {
+  return (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE || vk == VK_APPS;
+}
+
+void PostKey(HWND self, QKeyEvent* e, bool down) {
+  e->accept();
+  UINT vk = VirtualKeyOf(e->key(), e->modifiers());
+  if (!vk) {
+    if (!down || e->text().isEmpty()) return;
+    vk = VK_OEM_102;
+  }
+  UpdateAsyncKey(static_cast<int>(vk), down);
+  HWND target = FocusWindow();
+  if (!FromHandle(target)) target = self;
+  bool alt = (e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier);
+  bool sys = alt || vk == VK_MENU || vk == VK_F10;
+  UINT scan = e->nativeScanCode() & 0xFF;
+  LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16);
+  if (IsExtended(vk)) lp |= 1L << 24;
+  if (alt) lp |= 1L << 29;
+  if (!down || e->isAutoRepeat()) lp |= 1L << 30;
+  if (!down) lp |= static_cast<LPARAM>(1UL << 31);
+  UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+  PostInput(target, msg, vk, static_cast<LPARAM>(static_cast<DWORD>(lp)), e->modifiers(),
+            down ? e->text().toStdU16String() : std::u16string());
+}
+}  // namespace
+
+bool ForwardQtInput(HWND self, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::ShortcutOverride: e->accept(); return true;
+    case QEvent::KeyPress: PostKey(self, static_cast<QKeyEvent*>(e), true); return true;
+    case QEvent::KeyRelease: PostKey(self, static_cast<QKeyEvent*>(e), false); return true;
+    default: return false;
+  }
+}
+
+QString QtText(const std::string& s) { return QString::fromStdU16String(Cp932ToUtf16(s)); }
+std::string Cp932Text(const QString& s) { return Utf16ToCp932(s.toStdU16String()); }
+
+QString MnemonicHtml(const std::string& s, bool prefix) {
+  QString t = QtText(s);
+  QString out;
+  for (int i = 0; i < t.size(); ++i) {
+    QChar c = t[i];
+    if (prefix && c == u'&' && i + 1 < t.size()) {
+      ++i;
+      if (t[i] == u'&') {
+        out += QStringLiteral("&amp;");
+      } else {
+        out += QStringLiteral("<u>") + QString(t[i]).toHtmlEscaped() + QStringLiteral("</u>");
+      }
+      continue;
+    }
+    if (c == u'\r') continue;
+    if (c == u'\n') {
+      out += QStringLiteral("<br>");
+      continue;
+    }
+    out += QString(c).toHtmlEscaped();
+  }
+  return out;
+}
+
+LRESULT ControlDefault(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  Window* w = FromHandle(h);
+  switch (msg) {
+    case WM_SETFONT:
+      if (w && w->widget) {
+        w->widget->setFont(QtFontFor(reinterpret_cast<HFONT>(wp)));
+        w->widget->setProperty("tolvarFont", QVariant::fromValue(static_cast<qulonglong>(wp)));
+      }
+      return 0;
+    case WM_GETFONT:
+      return w && w->widget ? static_cast<LRESULT>(w->widget->property("tolvarFont").toULongLong()) : 0;
+    case WM_GETDLGCODE: return 0;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+void NotifyParent(HWND h, WORD code) {
+  HWND p = GetParent(h);
+  if (p) SendMessageA(p, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), code), reinterpret_cast<LPARAM>(h));
+}
+
+int ButtonType(HWND h) {
+  char cls[16];
+  if (!GetClassNameA(h, cls, sizeof cls) || std::string(cls) != "Button") return -1;
+  return static_cast<int>(GetWindowLongA(h, GWL_STYLE) & BS_TYPEMASK);
+}
+
+void CheckRadioInGroup(HWND btn) {
+  HWND parent = GetParent(btn);
+  // The group runs from the last WS_GROUP control at or before the button to
+  // the next WS_GROUP control.
+  HWND first = btn;
+  for (HWND c = btn; c; c = GetWindow(c, GW_HWNDPREV)) {
+    first = c;
+    if (GetWindowLongA(c, GWL_STYLE) & WS_GROUP) break;
+  }
+  for (HWND c = first; c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (c != first && (GetWindowLongA(c, GWL_STYLE) & WS_GROUP)) break;
+    int t = ButtonType(c);
+    if (t == BS_AUTORADIOBUTTON || t == BS_RADIOBUTTON)
+      SendMessageA(c, BM_SETCHECK, c == btn ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+  (void)parent;
+}
+
+void RegisterControlClasses() {
+  struct Entry {
+    const char* name;
+    WNDPROC proc;
+    WidgetFactory factory;
+  };
+  const Entry entries[] = {{"Static", &StaticProc, &MakeStatic},
+                           {"Button", &ButtonProc, &MakeButton},
+                           {"Edit", &EditProc, &MakeEdit},
+                           {"ComboBox", &ComboProc, &MakeCombo}};
+  for (const Entry& e : entries) {
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
+    wc.lpfnWndProc = e.proc;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = e.name;
+    RegisterClassWithWidget(&wc, e.factory);
+  }
+}
+
+}  // namespace ui

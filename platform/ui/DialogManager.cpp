@@ -1,0 +1,444 @@
+// The dialog manager: dialogs from templates, their default procedure, modal
+// loops and EndDialog.
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "base/Resource.h"
+#include "base/WinError.h"
+#include "ui/DialogHooks.h"
+#include "ui/DialogInternal.h"
+#include "ui/DialogTemplate.h"
+#include "ui/Internal.h"
+#include "ui/Wnd.h"
+
+#ifndef ERROR_INVALID_WINDOW_HANDLE
+#define ERROR_INVALID_WINDOW_HANDLE 1400L
+#endif
+
+namespace ui {
+namespace {
+
+const char kDialogClass[] = "#32770";
+
+struct DialogState {
+  DLGPROC proc = nullptr;
+  HFONT font = nullptr;
+  bool ownFont = false;
+  DlgBaseUnits units;
+  WORD defId = IDOK;
+  bool ended = false;
+  INT_PTR result = 0;
+  HWND owner = nullptr;       // a modal dialog's owner, disabled while it runs
+  bool reenableOwner = false;
+};
+
+std::map<HWND, DialogState>& States() {
+  static std::map<HWND, DialogState> s;
+  return s;
+}
+
+DialogState* StateOf(HWND h) {
+  auto it = States().find(h);
+  return it == States().end() ? nullptr : &it->second;
+}
+
+UiDialogAnswerer& Answerer() {
+  static UiDialogAnswerer s;
+  return s;
+}
+
+bool RegisterDialogClass() {
+  WNDCLASSA wc{};
+  if (GetClassInfoA(nullptr, kDialogClass, &wc)) return true;
+  wc.style = CS_DBLCLKS | CS_SAVEBITS;
+  wc.lpfnWndProc = &DefDlgProcA;
+  wc.cbWndExtra = DLGWINDOWEXTRA;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  wc.lpszClassName = kDialogClass;
+  return RegisterClassA(&wc) != 0;
+}
+
+DlgBaseUnits MeasureFont(HFONT font) {
+  DlgBaseUnits u{8, 16};
+  HDC dc = GetDC(nullptr);
+  if (!dc) return u;
+  HGDIOBJ old = SelectObject(dc, font);
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  SIZE sz{};
+  TEXTMETRICA tm{};
+  if (GetTextExtentPoint32A(dc, kLetters, 52, &sz) && GetTextMetricsA(dc, &tm)) {
+    u.cx = BaseUnitFromAlphabetExtent(sz.cx);
+    u.cy = tm.tmHeight;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return u;
+}
+
+bool IsPushButton(HWND h) {
+  int t = ButtonType(h);
+  return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON;
+}
+
+}  // namespace
+
+HFONT DialogFont(HWND h) {
+  for (HWND w = h; w; w = GetParent(w))
+    if (DialogState* s = StateOf(w)) return s->font;
+  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+void DlgSetFocus(HWND hCtl) {
+  if (!hCtl) return;
+  if (SendMessageA(hCtl, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(hCtl, EM_SETSEL, 0, -1);
+  SetFocus(hCtl);
+}
+
+const void* FindDialogTemplate(HINSTANCE hInst, LPCSTR lpName, size_t* pSize) {
+  HRSRC r = FindResource(hInst, lpName, RT_DIALOG);
+  if (!r) return nullptr;
+  HGLOBAL g = LoadResource(hInst, r);
+  const void* p = g ? LockResource(g) : nullptr;
+  if (p && pSize) *pSize = SizeofResource(hInst, r);
+  return p;
+}
+
+HWND CreateDialogFromTemplate(HINSTANCE hInst, const void* pTemplate, size_t nSize, HWND hParent, DLGPROC proc,
+                              LPARAM lParam, CWnd* pAttach) {
+  DlgDesc d;
+  if (!ParseDialogTemplate(pTemplate, nSize, &d)) {
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return nullptr;
+  }
+  if (!RegisterDialogClass()) return nullptr;
+  DialogState st;
+  st.proc = proc;
+  if (d.hasFont) {
+    LOGFONTA lf{};
+    lf.lfHeight = -DialogFontHeight(d.points);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", d.face.c_str());
+    st.font = CreateFontIndirectA(&lf);
+    st.ownFont = st.font != nullptr;
+  }
+  if (!st.font) st.font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  st.units = MeasureFont(st.font);
+
+  RECT rc = DialogUnitsToPixels(RECT{d.x, d.y, d.x + d.cx, d.y + d.cy}, st.units);
+  int w = rc.right - rc.left, h = rc.bottom - rc.top;
+  DWORD style = d.style & ~WS_VISIBLE;
+  HWND owner = hParent;
+  if (!(style & WS_CHILD)) {
+    while (owner && (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
+    if (style & DS_CENTER) {
+      rc.left = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
+      rc.top = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+    } else if (owner && !(style & DS_ABSALIGN)) {
+      POINT o{0, 0};
+      ClientToScreen(owner, &o);
+      rc.left += o.x;
+      rc.top += o.y;
+    }
+  }
+  const char* cls = d.className.empty() ? kDialogClass : d.className.c_str();
+  HWND hDlg = CreateWindowExA(d.exStyle, cls, d.caption.c_str(), style, rc.left, rc.top, w, h,
+                              (style & WS_CHILD) ? hParent : owner, nullptr, hInst, nullptr);
+  if (!hDlg) {
+    if (st.ownFont) DeleteObject(st.font);
+    return nullptr;
+  }
+  // A child dialog (a property page) stays hidden until it is shown.
+  if (Window* win = FromHandle(hDlg); win && (style & WS_CHILD)) win->widget->hide();
+  HFONT font = st.font;
+  States()[hDlg] = st;
+  SetWindowLongPtrA(hDlg, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
+  if (pAttach) pAttach->SubclassWindow(hDlg);
+  SendMessageA(hDlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+
+  bool haveDef = false;
+  for (const DlgItemDesc& it : d.items) {
+    RECT r = DialogUnitsToPixels(RECT{it.x, it.y, it.x + it.cx, it.y + it.cy}, st.units);
+    HWND c = CreateWindowExA(it.exStyle, it.className.c_str(), it.textIsOrdinal ? "" : it.text.c_str(),
+                             it.style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top, hDlg,
+                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(it.id)), hInst, nullptr);
+    if (!c) {
+      if (d.style & DS_NOFAILCREATE) continue;
+      DestroyWindow(hDlg);
+      return nullptr;
+    }
+    SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (!haveDef && ButtonType(c) == BS_DEFPUSHBUTTON) {
+      if (DialogState* s = StateOf(hDlg)) s->defId = it.id;
+      haveDef = true;
+    }
+  }
+  HWND first = GetNextDlgTabItem(hDlg, nullptr, FALSE);
+  LRESULT r = SendMessageA(hDlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), lParam);
+  if (!IsWindow(hDlg)) return nullptr;
+  if (r && first && IsWindow(first)) DlgSetFocus(first);
+  if ((d.style & WS_VISIBLE) && !(StateOf(hDlg) && StateOf(hDlg)->ended)) ShowWindow(hDlg, SW_SHOWNORMAL);
+  return hDlg;
+}
+
+HWND ModalOwner(HWND hParent) {
+  HWND o = hParent ? hParent : GetActiveWindow();
+  while (o && (GetWindowLongA(o, GWL_STYLE) & WS_CHILD)) o = GetParent(o);
+  return o;
+}
+
+void CenterDialog(HWND hDlg, HWND hOver) {
+  RECT me, area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  GetWindowRect(hDlg, &me);
+  if (hOver && IsWindowVisible(hOver)) GetWindowRect(hOver, &area);
+  int w = me.right - me.left, h = me.bottom - me.top;
+  int x = area.left + ((area.right - area.left) - w) / 2, y = area.top + ((area.bottom - area.top) - h) / 2;
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  SetWindowPos(hDlg, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+INT_PTR RunModalLoop(HWND hDlg, HWND hOwner) {
+  DialogState* s = StateOf(hDlg);
+  if (!s) return -1;
+  s->owner = hOwner;
+  if (hOwner && IsWindowEnabled(hOwner) && hOwner != hDlg) {
+    EnableWindow(hOwner, FALSE);
+    s->reenableOwner = true;
+  }
+  if (!s->ended && !IsWindowVisible(hDlg)) ShowWindow(hDlg, SW_SHOWNORMAL);
+  if (!StateOf(hDlg)->ended && Answerer()) {
+    UiDialogAnswerer a = Answerer();
+    a(hDlg);
+  }
+  INT_PTR result = -1;
+  for (;;) {
+    s = StateOf(hDlg);
+    if (!s || !IsWindow(hDlg)) break;
+    if (s->ended) {
+      result = s->result;
+      break;
+    }
+    MSG m;
+    if (!GetMessageA(&m, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      if ((s = StateOf(hDlg))) {
+        s->ended = true;
+        s->result = -1;
+      }
+      break;
+    }
+    if (!AfxPreTranslateMessage(&m) && !IsDialogMessageA(hDlg, &m)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+  if ((s = StateOf(hDlg)) && s->reenableOwner) {
+    s->reenableOwner = false;
+    EnableWindow(s->owner, TRUE);
+  }
+  if (hOwner && IsWindow(hOwner) && GetActiveWindow() == hDlg) SetActiveWindow(hOwner);
+  return result;
+}
+
+}  // namespace ui
+
+using namespace ui;
+
+void UiSetDialogAnswerer(UiDialogAnswerer answerer) { Answerer() = std::move(answerer); }
+
+LRESULT DefDlgProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  DialogState* s = StateOf(h);
+  if (s && s->proc) {
+    INT_PTR r = s->proc(h, msg, wp, lp);
+    if (r) {
+      switch (msg) {
+        case WM_INITDIALOG:
+        case WM_CTLCOLORSTATIC:
+          return r;
+      }
+      return GetWindowLongPtrA(h, DWLP_MSGRESULT);
+    }
+    if (!IsWindow(h)) return 0;
+    s = StateOf(h);
+  }
+  switch (msg) {
+    case WM_INITDIALOG: return 1;
+    case WM_CLOSE: {
+      HWND c = GetDlgItem(h, IDCANCEL);
+      if (!c || IsWindowEnabled(c)) SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(c));
+      return 0;
+    }
+    case WM_GETFONT: return s ? reinterpret_cast<LRESULT>(s->font) : 0;
+    case WM_SETFONT: return 0;
+    case DM_GETDEFID: return s ? MAKELRESULT(s->defId, DC_HASDEFID) : 0;
+    case DM_SETDEFID:
+      if (s) s->defId = static_cast<WORD>(wp);
+      return TRUE;
+    case WM_NEXTDLGCTL:
+      if (LOWORD(lp))
+        DlgSetFocus(reinterpret_cast<HWND>(wp));
+      else
+        DlgSetFocus(GetNextDlgTabItem(h, GetFocus(), wp != 0));
+      return 0;
+    case WM_NCDESTROY:
+      if (s) {
+        if (s->reenableOwner) EnableWindow(s->owner, TRUE);
+        if (s->ownFont) DeleteObject(s->font);
+        States().erase(h);
+      }
+      break;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+HWND CreateDialogIndirectParamA(HINSTANCE hInst, LPCDLGTEMPLATEA t, HWND hParent, DLGPROC proc, LPARAM lp) {
+  return CreateDialogFromTemplate(hInst, t, 0x10000, hParent, proc, lp, nullptr);
+}
+
+HWND CreateDialogParamA(HINSTANCE hInst, LPCSTR name, HWND hParent, DLGPROC proc, LPARAM lp) {
+  size_t n = 0;
+  const void* t = FindDialogTemplate(hInst, name, &n);
+  return t ? CreateDialogFromTemplate(hInst, t, n, hParent, proc, lp, nullptr) : nullptr;
+}
+
+static INT_PTR DialogBoxFrom(HINSTANCE hInst, const void* t, size_t n, HWND hParent, DLGPROC proc, LPARAM lp) {
+  HWND owner = ModalOwner(hParent);
+  HWND h = CreateDialogFromTemplate(hInst, t, n, owner, proc, lp, nullptr);
+  if (!h) return -1;
+  INT_PTR r = RunModalLoop(h, owner);
+  DestroyWindow(h);
+  return r;
+}
+
+INT_PTR DialogBoxIndirectParamA(HINSTANCE hInst, LPCDLGTEMPLATEA t, HWND hParent, DLGPROC proc, LPARAM lp) {
+  return DialogBoxFrom(hInst, t, 0x10000, hParent, proc, lp);
+}
+
+INT_PTR DialogBoxParamA(HINSTANCE hInst, LPCSTR name, HWND hParent, DLGPROC proc, LPARAM lp) {
+  size_t n = 0;
+  const void* t = FindDialogTemplate(hInst, name, &n);
+  if (!t) return -1;
+  return DialogBoxFrom(hInst, t, n, hParent, proc, lp);
+}
+
+BOOL EndDialog(HWND hDlg, INT_PTR nResult) {
+  DialogState* s = StateOf(hDlg);
+  if (!s) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  s->ended = true;
+  s->result = nResult;
+  // The owner comes back before the dialog goes, so it can take the activation.
+  if (s->reenableOwner) {
+    s->reenableOwner = false;
+    EnableWindow(s->owner, TRUE);
+  }
+  ShowWindow(hDlg, SW_HIDE);
+  return TRUE;
+}
+
+BOOL MapDialogRect(HWND hDlg, LPRECT r) {
+  DialogState* s = StateOf(hDlg);
+  if (!s || !r) return FALSE;
+  *r = DialogUnitsToPixels(*r, s->units);
+  return TRUE;
+}
+
+LONG GetDialogBaseUnits() {
+  static DlgBaseUnits u = MeasureFont(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+  return MAKELONG(u.cx, u.cy);
+}
+
+LRESULT SendDlgItemMessageA(HWND hDlg, int id, UINT msg, WPARAM wp, LPARAM lp) {
+  HWND c = GetDlgItem(hDlg, id);
+  return c ? SendMessageA(c, msg, wp, lp) : 0;
+}
+
+BOOL SetDlgItemTextA(HWND hDlg, int id, LPCSTR s) {
+  HWND c = GetDlgItem(hDlg, id);
+  return c ? SetWindowTextA(c, s) : FALSE;
+}
+
+UINT GetDlgItemTextA(HWND hDlg, int id, LPSTR s, int n) {
+  HWND c = GetDlgItem(hDlg, id);
+  if (!c) {
+    if (s && n > 0) s[0] = 0;
+    return 0;
+  }
+  return static_cast<UINT>(GetWindowTextA(c, s, n));
+}
+
+BOOL SetDlgItemInt(HWND hDlg, int id, UINT v, BOOL bSigned) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, bSigned ? "%d" : "%u", bSigned ? static_cast<int>(v) : v);
+  return SetDlgItemTextA(hDlg, id, buf);
+}
+
+UINT GetDlgItemInt(HWND hDlg, int id, BOOL* ok, BOOL bSigned) {
+  char buf[32];
+  if (ok) *ok = FALSE;
+  GetDlgItemTextA(hDlg, id, buf, sizeof buf);
+  const char* p = buf;
+  while (*p == ' ') ++p;
+  bool neg = false;
+  if (bSigned && *p == '-') {
+    neg = true;
+    ++p;
+  }
+  if (*p < '0' || *p > '9') return 0;
+  unsigned long long v = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    v = v * 10 + static_cast<unsigned>(*p - '0');
+    if (v > (bSigned ? 0x80000000ULL : 0xFFFFFFFFULL)) return 0;
+  }
+  while (*p == ' ') ++p;
+  if (*p) return 0;
+  if (bSigned && !neg && v > 0x7FFFFFFF) return 0;
+  if (ok) *ok = TRUE;
+  return neg ? static_cast<UINT>(-static_cast<long long>(v)) : static_cast<UINT>(v);
+}
+
+BOOL CheckDlgButton(HWND hDlg, int id, UINT check) {
+  HWND c = GetDlgItem(hDlg, id);
+  if (!c) return FALSE;
+  SendMessageA(c, BM_SETCHECK, check, 0);
+  return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND hDlg, int id) {
+  HWND c = GetDlgItem(hDlg, id);
+  return c ? static_cast<UINT>(SendMessageA(c, BM_GETCHECK, 0, 0)) : 0;
+}
+
+BOOL CheckRadioButton(HWND hDlg, int first, int last, int check) {
+  BOOL any = FALSE;
+  for (int id = first; id <= last; ++id)
+    if (HWND c = GetDlgItem(hDlg, id)) {
+      SendMessageA(c, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
+      any = TRUE;
+    }
+  return any;
+}
+
+namespace ui {
+// Enter in a dialog: the focused push button, else the default button.
+void PressDefault(HWND hDlg) {
+  HWND f = GetFocus();
+  WORD id;
+  HWND c;
+  if (f && IsChild(hDlg, f) && IsPushButton(f)) {
+    c = f;
+    id = static_cast<WORD>(GetDlgCtrlID(f));
+  } else {
+    DWORD def = static_cast<DWORD>(SendMessageA(hDlg, DM_GETDEFID, 0, 0));
+    id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+    c = GetDlgItem(hDlg, id);
+  }
+  if (c && !IsWindowEnabled(c)) return;
+  SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(c));
+}
+}  // namespace ui
