@@ -40,6 +40,7 @@ struct WndClassInfo {
   HBRUSH background = nullptr;
   HICON icon = nullptr;
   WidgetFactory factory;
+  int cbWndExtra = 0;  // bytes of window data at the indices 0 and up
 };
 
 struct ScrollState {
@@ -84,6 +85,7 @@ struct Window {
   bool destroying = false;
   bool recording = false;
   std::vector<UiDrawCall> drawCalls;
+  std::map<int, LONG_PTR> extra;  // window data at the indices 0 and up (dialogs: DWLP_MSGRESULT, ...)
 };
 
 // Handles.

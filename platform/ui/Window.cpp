@@ -153,8 +153,9 @@ void ShowSurfaceRect(Window* w, const QRect& r) {
 
 // Built-in classes with a widget of their own are added by the dialog
 // controls; the core has none but the ones every window needs.
+void RegisterControlClasses();
 namespace {
-void RegisterBuiltInClasses() {}
+void RegisterBuiltInClasses() { RegisterControlClasses(); }
 }  // namespace
 
 }  // namespace ui
@@ -189,6 +190,7 @@ BOOL RegisterClassWithWidget(const WNDCLASSA* wc, WidgetFactory factory) {
   c->background = wc->hbrBackground;
   c->icon = wc->hIcon;
   c->factory = std::move(factory);
+  c->cbWndExtra = wc->cbWndExtra > 0 ? wc->cbWndExtra : 0;
   g_classes[key] = c;
   static ATOM s_atom = 0xC000;
   return s_atom++;
@@ -557,7 +559,13 @@ LONG_PTR GetWindowLongPtrA(HWND hWnd, int i) {
     case GWLP_USERDATA: return w->userData;
     case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->hInstance);
     case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
-    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
+    default:
+      if (i >= 0 && i + static_cast<int>(sizeof(LONG)) <= w->cls->cbWndExtra) {
+        auto it = w->extra.find(i);
+        return it == w->extra.end() ? 0 : it->second;
+      }
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
   }
 }
 
@@ -583,7 +591,13 @@ LONG_PTR SetWindowLongPtrA(HWND hWnd, int i, LONG_PTR v) {
     case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(v); break;
     case GWLP_USERDATA: w->userData = v; break;
     case GWLP_HINSTANCE: w->hInstance = reinterpret_cast<HINSTANCE>(v); break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
+    default:
+      if (i >= 0 && i + static_cast<int>(sizeof(LONG)) <= w->cls->cbWndExtra) {
+        w->extra[i] = v;
+        break;
+      }
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
   }
   return old;
 }
