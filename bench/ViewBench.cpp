@@ -1,0 +1,219 @@
+// Speed of the editor's view: classifying 16 MiB, a full repaint of 40 rows
+// in each encoding (headless), and loading 16 MiB end to end through
+// IDispatch, each next to a baseline doing the least the same work needs.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ole/ControlSite.h"
+#include "ole/SafeArray.h"
+#include "shell/TolvarCtrl.h"
+#include "testkit/TempFolder.h"
+#include "testkit/UiDriver.h"
+#include "ui/Ui.h"
+#include "view/HexEditWnd.h"
+
+namespace {
+
+constexpr int kMiB16 = kMaxDataLength;
+
+std::vector<BYTE> RandomData() {
+  std::vector<BYTE> v(kMiB16);
+  std::mt19937 rng(1);
+  for (auto& b : v) b = static_cast<BYTE>(rng());
+  return v;
+}
+
+// Japanese prose in code page 932, mostly double-byte characters.
+std::vector<BYTE> JapaneseText() {
+  static const char kLine[] = "日本語のテキストです。バイナリエディタで表示します。ｶﾀｶﾅと漢字、ABC123。\r\n";
+  std::vector<BYTE> v;
+  v.reserve(kMiB16);
+  while (v.size() + sizeof kLine - 1 <= static_cast<size_t>(kMiB16)) v.insert(v.end(), kLine, kLine + sizeof kLine - 1);
+  v.resize(kMiB16, 0x41);
+  return v;
+}
+
+const std::vector<BYTE>& Random16() {
+  static const std::vector<BYTE> s = RandomData();
+  return s;
+}
+const std::vector<BYTE>& Japanese16() {
+  static const std::vector<BYTE> s = JapaneseText();
+  return s;
+}
+
+// One hosted control, 40 rows high, for the whole run.
+struct Hosted {
+  CTempPrefix prefix;
+  CWnd form;
+  COleControlSite site;
+  CTolvarCtrl* ctrl = nullptr;
+  Hosted() {
+    LPCSTR cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
+    form.CreateEx(0, cls, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 760, 660, nullptr, nullptr);
+    site.CreateControl(&CTolvarCtrl::factory, form.m_hWnd, CRect(0, 0, 720, 605));
+    ctrl = static_cast<CTolvarCtrl*>(site.GetDispatch());
+    PumpMessages();
+  }
+  LONG SetData(const std::vector<BYTE>& bytes) {
+    SAFEARRAY* psa = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), static_cast<BYTE*>(psa->pvData));
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ARRAY | VT_UI1;
+    v.parray = psa;
+    LONG n = ctrl->SetData(v, static_cast<LONG>(bytes.size()));
+    VariantClear(&v);
+    return n;
+  }
+};
+
+Hosted& Host() {
+  static Hosted* s = new Hosted;  // lives to the end of the process
+  return *s;
+}
+
+// ---- classification ----
+
+void ClassifyAll(benchmark::State& state, const std::vector<BYTE>& data) {
+  Hosted& h = Host();
+  h.ctrl->m_nTextEncode = ENCODE_SJIS;
+  h.ctrl->m_buffer.Assign(data.data(), kMiB16);
+  for (auto _ : state) {
+    h.ctrl->m_pEdit->ClassifyAll();
+    benchmark::DoNotOptimize(h.ctrl->m_pEdit->m_nClassifyFrom);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kMiB16);
+}
+
+// The same pairing over a plain array of cells.
+void ClassifyVector(benchmark::State& state, const std::vector<BYTE>& data) {
+  std::vector<CELL> cells(data.begin(), data.end());
+  const int n = static_cast<int>(cells.size());
+  for (auto _ : state) {
+    for (int d = 0; d < n;) {
+      BYTE b = static_cast<BYTE>(cells[d]);
+      if (SjisIsFirstByte(b) && d + 1 < n && SjisIsSecondByte(static_cast<BYTE>(cells[d + 1]))) {
+        cells[d] = static_cast<CELL>(b | kCellFirstByte);
+        cells[d + 1] = static_cast<CELL>(static_cast<BYTE>(cells[d + 1]) | kCellSecondByte);
+        d += 2;
+      } else {
+        cells[d] = static_cast<CELL>(SjisIsPrintable(b) ? b : (b | kCellNotPrintable));
+        ++d;
+      }
+    }
+    benchmark::DoNotOptimize(cells.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+
+void ClassifyAll_Random(benchmark::State& s) { ClassifyAll(s, Random16()); }
+void ClassifyAll_Japanese(benchmark::State& s) { ClassifyAll(s, Japanese16()); }
+void ClassifyVector_Random(benchmark::State& s) { ClassifyVector(s, Random16()); }
+void ClassifyVector_Japanese(benchmark::State& s) { ClassifyVector(s, Japanese16()); }
+
+// ---- a full repaint of 40 rows ----
+
+void OnPaint40(benchmark::State& state) {
+  Hosted& h = Host();
+  if (h.ctrl->m_nVisibleRows != 40) state.SkipWithError("the view is not 40 rows high");
+  h.ctrl->m_nTextEncode = ENCODE_SJIS;
+  h.SetData(Japanese16());
+  h.ctrl->m_nTextEncode = static_cast<LONG>(state.range(0));
+  h.ctrl->m_pEdit->ClassifyAll();
+  h.ctrl->m_pEdit->m_nTopRow = 1000;
+  h.ctrl->m_pEdit->m_nAnchor = 1000 * 16 + 5;
+  h.ctrl->m_pEdit->m_nCaret = 1000 * 16 + 300;
+  CDC* pDC = h.ctrl->m_pEdit->GetDC();
+  for (auto _ : state) h.ctrl->m_pEdit->OnPaint(pDC);
+  h.ctrl->m_pEdit->ReleaseDC(pDC);
+}
+
+// The least a repaint of 40 rows draws: one fill and one text of each pane per row.
+void Paint40_Baseline(benchmark::State& state) {
+  Hosted& h = Host();
+  CDC* pDC = h.ctrl->m_pEdit->GetDC();
+  HGDIOBJ old = pDC->SelectObject(reinterpret_cast<HGDIOBJ>(h.ctrl->m_dispFont.GetFontHandle()));
+  std::string hex, text;
+  for (int k = 0; k < 16; ++k) hex += "4A ";
+  text.assign(reinterpret_cast<const char*>(Japanese16().data()), 16);
+  for (auto _ : state) {
+    pDC->FillSolidRect(CRect(0, 0, 720, 600), 0xFFFFFF);
+    for (int r = 0; r < 40; ++r) {
+      pDC->TextOut(0, r * 15, hex.data(), 48);
+      pDC->TextOut(48 * 8 + 1, r * 15, text.data(), 16);
+    }
+  }
+  pDC->SelectObject(old);
+  h.ctrl->m_pEdit->ReleaseDC(pDC);
+}
+
+// ---- LoadFrom of 16 MiB ----
+
+std::string DataFile() {
+  static const std::string path = [] {
+    std::string p = Host().prefix.Path() + "/16mib.bin";
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(Japanese16().data()), kMiB16);
+    return p;
+  }();
+  return path;
+}
+
+void LoadFrom_16MiB(benchmark::State& state) {
+  Hosted& h = Host();
+  h.ctrl->m_nTextEncode = ENCODE_SJIS;
+  std::string path = DataFile();
+  IDispatch* p = h.site.GetDispatch();
+  DISPID id;
+  LPOLESTR names[1] = {const_cast<LPOLESTR>(u"LoadFrom")};
+  p->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+  for (auto _ : state) {
+    VARIANT arg, result;
+    VariantInit(&arg);
+    VariantInit(&result);
+    arg.vt = VT_BSTR;
+    arg.bstrVal = AnsiToBstr(path.c_str());
+    DISPPARAMS dp = {&arg, nullptr, 1, 0};
+    HRESULT hr = p->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &dp, &result, nullptr, nullptr);
+    if (FAILED(hr) || result.lVal != kMiB16) state.SkipWithError("LoadFrom failed");
+    VariantClear(&arg);
+    PumpMessages();  // the repaint that follows
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kMiB16);
+}
+
+void ReadFile_Vector(benchmark::State& state) {
+  std::string path = DataFile();
+  for (auto _ : state) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> v(kMiB16);
+    in.read(v.data(), kMiB16);
+    benchmark::DoNotOptimize(v.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kMiB16);
+}
+
+}  // namespace
+
+BENCHMARK(ClassifyAll_Random)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClassifyVector_Random)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClassifyAll_Japanese)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClassifyVector_Japanese)->Unit(benchmark::kMillisecond);
+BENCHMARK(OnPaint40)->Arg(ENCODE_SJIS)->Arg(ENCODE_ANSI)->Arg(ENCODE_NONE)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Paint40_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadFrom_16MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadFile_Vector)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  // Headless unless told otherwise.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
