@@ -49,9 +49,10 @@ LONG CTolvarCtrl::GetSelData(const VARIANT& ByteArray) {
 LONG CTolvarCtrl::SetSelData(const VARIANT& ByteArray, LONG) {
   LONG nArray = 0;
   ByteArrayOf(ByteArray, &nArray);
+  if (!m_pEdit) ThrowNoEditor();
   // Replaces the editor's selection (recorded in its history) once the
-  // editor has its clipboard layer.
-  ThrowNoEditor();
+  // editor has its clipboard layer; until then the call is refused.
+  ThrowError(CTL_E_ILLEGALFUNCTIONCALL);
 }
 
 LONG CTolvarCtrl::SetData(const VARIANT& ByteArray, LONG SetSize) {
@@ -110,8 +111,10 @@ LONG CTolvarCtrl::SaveAs(LPCSTR strFile) {
 }
 
 LONG CTolvarCtrl::Select(LONG, LONG) {
-  // The editor's SelectRange, once the editor has its navigation layer.
-  ThrowNoEditor();
+  if (!m_pEdit) ThrowNoEditor();
+  // The editor's SelectRange, once the editor has its navigation layer;
+  // until then the call is refused.
+  ThrowError(CTL_E_ILLEGALFUNCTIONCALL);
 }
 
 int CTolvarCtrl::ReplaceData(int nStart, const CELL* pCells, int nDelete, int nInsert) {

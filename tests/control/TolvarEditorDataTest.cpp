@@ -87,6 +87,10 @@ TEST_F(TolvarEditorData, LoadFromAndSaveAs) {
   EXPECT_EQ(Edit()->m_nCaret, 9);
   EXPECT_EQ(ctrl->m_buffer.GetLength(), 1000);
   EXPECT_TRUE(ctrl->m_bModified);
+  // A folder is no file to load.
+  Answer folder = Disp().Call(u"LoadFrom", {Var::Ansi(prefix.Path())});
+  EXPECT_EQ(folder.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(ctrl->m_buffer.GetLength(), 1000);
   // Saved back, byte for byte.
   std::string out = prefix.Path() + "/out.bin";
   EXPECT_EQ(Disp().Call(u"SaveAs", {Var::Ansi(out)}).result.v.lVal, 1000);
@@ -138,6 +142,23 @@ TEST_F(TolvarEditorData, ClassifyRangeIsLazyAndWidensToCharacters) {
   EXPECT_EQ(e->RestartPoint(4), 4);
   ctrl->m_buffer.SetCell(3, 0x0081);
   EXPECT_EQ(e->RestartPoint(4), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Select and SetSelData come with the navigation and clipboard layers; until
+// then they are refused and change nothing.
+TEST_F(TolvarEditorData, SelectAndSetSelDataAreRefusedForNow) {
+  SetData(Bytes(10));
+  Var bytes = Var::Array(VT_UI1, 4);
+  Answer a = Disp().Call(u"SetSelData", {bytes, Var::I4(4)});
+  Answer b = Disp().Call(u"Select", {Var::I4(1), Var::I4(5)});
+  EXPECT_EQ(a.excep.scode, CTL_E_ILLEGALFUNCTIONCALL);
+  EXPECT_EQ(b.excep.scode, CTL_E_ILLEGALFUNCTIONCALL);
+  EXPECT_EQ(ctrl->m_buffer.GetLength(), 10);
+  EXPECT_EQ(Edit()->m_nCaret, 0);
 }
 
 }  // namespace
