@@ -13,9 +13,9 @@ CDialogDriver::CDialogDriver() {
     Script s = std::move(m_scripts.front());
     m_scripts.pop_front();
     ++m_nAnswered;
-    PumpMessages();
+    PumpDialogMessages();
     s(hDlg);
-    PumpMessages();
+    PumpDialogMessages();
     if (IsWindow(hDlg) && IsWindowVisible(hDlg)) {
       ++m_nLeftOpen;
       PostMessageA(hDlg, WM_CLOSE, 0, 0);
@@ -61,12 +61,41 @@ static UINT KeyOf(char16_t c, UINT* mods) {
   return VK_OEM_102;  // a character the keyboard layout types directly
 }
 
+BOOL AfxPreTranslateMessage(MSG* pMsg);
+
+namespace {
+// The dialog a window is in: its top-level window, when that is a dialog.
+HWND DialogOf(HWND h) {
+  while (h && (GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) h = GetParent(h);
+  char cls[16] = {};
+  return h && GetClassNameA(h, cls, sizeof cls) && std::string(cls) == "#32770" ? h : nullptr;
+}
+}  // namespace
+
+void PumpDialogMessages() {
+  // As the modal loop would: the dialog's keys go through IsDialogMessage.
+  MSG m;
+  for (int guard = 0; guard < 100000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++guard) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    HWND dlg = DialogOf(m.hwnd);
+    if (!AfxPreTranslateMessage(&m) && !(dlg && IsDialogMessageA(dlg, &m))) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+  PumpMessages();
+}
+
 void PressDialogKey(HWND hAny, UINT vk, UINT mods, const std::u16string& text) {
   HWND target = GetFocus();
   if (!target) target = hAny;
   UiSendKey(target, vk, mods, text, true);
+  PumpDialogMessages();
   UiSendKey(target, vk, mods, u"", false);
-  PumpMessages();
+  PumpDialogMessages();
 }
 
 void TypeInto(HWND hCtl, const std::u16string& text) {
@@ -107,7 +136,7 @@ bool IsControlShown(HWND hCtl) { return IsWindowVisible(hCtl) != FALSE; }
 bool PumpUntil(const std::function<bool()>& cond, int timeoutMs) {
   // Real time, whatever the window system's clock says.
   for (int waited = 0;; waited += 2) {
-    PumpMessages();
+    PumpDialogMessages();
     if (cond()) return true;
     if (waited > timeoutMs) return false;
     usleep(2000);

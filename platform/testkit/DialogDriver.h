@@ -66,6 +66,9 @@ bool ClickDlgButton(HWND hDlg, int nID);
 std::string ControlText(HWND hCtl);  // code page 932
 bool IsControlChecked(HWND hCtl);
 bool IsControlShown(HWND hCtl);  // the control and all its parents visible
+// Runs the thread's messages as a dialog's modal loop does (keys of a dialog
+// through IsDialogMessage), then the rest of the window system's work.
+void PumpDialogMessages();
 // Runs messages until cond holds or timeoutMs pass (a wait for other threads).
 bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 5000);
 // The page a property sheet shows.

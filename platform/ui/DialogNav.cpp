@@ -10,20 +10,24 @@ void PressDefault(HWND hDlg);
 
 namespace {
 
+bool Usable(HWND h);
+
 // The controls of a dialog in tab order; a child that is itself a control
 // parent (a property page) contributes its controls instead of itself.
 void Collect(HWND parent, std::vector<HWND>* out) {
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     if (GetWindowLongA(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
-      if (IsWindowVisible(c) && IsWindowEnabled(c)) Collect(c, out);
+      if (Usable(c)) Collect(c, out);
     } else {
       out->push_back(c);
     }
   }
 }
 
-bool Usable(HWND h) { return IsWindowVisible(h) && IsWindowEnabled(h); }
 DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); }
+// A control's own styles count, as on the original platform: a dialog that
+// is not shown yet has its tab order all the same.
+bool Usable(HWND h) { return (StyleOf(h) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
 
 // The position of hCtl (or of the control that holds it, such as a combo
 // box's edit field) in the list; -1 when it is none of them.
