@@ -62,6 +62,9 @@ bool CHostWindow::Start(std::string* pError) {
     *pError = "the form window has no widget to show";
     return false;
   }
+  // Shown as the window system knows it (it paints visible windows only),
+  // then placed inside this window.
+  m_form.ShowWindow(SW_SHOW);
   setCentralWidget(formWidget);
   formWidget->show();
   BuildMenus();
@@ -181,7 +184,7 @@ void CHostWindow::closeEvent(QCloseEvent* e) {
   }
   m_titleTimer.stop();
   e->accept();
-  QApplication::quit();
+  PostQuitMessage(0);
 }
 
 }  // namespace
@@ -200,7 +203,10 @@ int RunHostWindow(int argc, char** argv, const std::string& dataFile, const std:
   }
   window->show();
   QTimer::singleShot(0, window, [window, dataFile, formFile] { window->OpenInitial(dataFile, formFile); });
-  int code = app->exec();
+  // The window system's loop: its messages with pre-translation (the form
+  // offers them to the active control), Qt's events in between.
+  while (AfxPumpMessage()) {
+  }
   delete window;
-  return code;
+  return 0;
 }
