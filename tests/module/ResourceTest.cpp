@@ -7,6 +7,7 @@
 #include "base/Module.h"
 #include "base/Resource.h"
 #include "base/WinError.h"
+#include "ui/WinUser.h"
 #include "testkit/TempFolder.h"
 
 namespace {
@@ -96,6 +97,42 @@ TEST(Resources, StringsInCodePage932) {
     EXPECT_EQ(LoadString(nullptr, c.id, buf, c.size), c.result);
     EXPECT_EQ(std::string(buf), c.text);
   }
+}
+
+// A MENU statement becomes the original platform's menu template, which
+// LoadMenu reads: texts in UTF-16, MF_POPUP on pop-ups, MF_END on the last item
+// of each level, a separator as an item with neither id nor text.
+TEST(Resources, MenusCompileToMenuTemplates) {
+  std::string expected;
+  auto word = [&](unsigned v) {
+    expected += static_cast<char>(v & 0xFF);
+    expected += static_cast<char>(v >> 8);
+  };
+  auto text = [&](const std::u16string& t) {
+    for (char16_t c : t) word(c);
+    word(0);
+  };
+  word(0), word(0);
+  word(0x10 | 0x80), text(u"編集");
+  word(0), word(100), text(u"元に戻す(&U)\tCtrl+Z");
+  word(0), word(0), word(0);
+  word(0x01 | 0x80), word(101), text(u"x");
+  HRSRC r = FindResource(nullptr, MAKEINTRESOURCE(141), RT_MENU);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(Bytes(nullptr, r), expected);
+
+  // And the window system reads it back.
+  HMENU menu = LoadMenuA(nullptr, MAKEINTRESOURCE(141));
+  ASSERT_NE(menu, nullptr);
+  HMENU popup = GetSubMenu(menu, 0);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(GetMenuItemCount(popup), 3);
+  EXPECT_EQ(GetMenuItemID(popup, 0), 100u);
+  char item[64];
+  GetMenuStringA(popup, 100, item, sizeof item, MF_BYCOMMAND);
+  EXPECT_STREQ(item, "元に戻す(&U)\tCtrl+Z");
+  EXPECT_TRUE(GetMenuState(popup, 101, MF_BYCOMMAND) & MF_GRAYED);
+  DestroyMenu(menu);
 }
 
 // The resource compiler refuses a script it cannot compile faithfully.
