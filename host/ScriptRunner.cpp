@@ -141,6 +141,16 @@ json CScriptRunner::Execute(const json& cmd) {
     PumpMessages();
     return json{{"ok", true}, {"usermode", m_pForm->GetUserMode() != FALSE}};
   }
+  if (name == "open" || name == "save") {
+    // The host's own Open and Save As: clear reasons for paths that are not
+    // files, and a save that replaces the target only once it is written.
+    const json* path = nullptr;
+    if (!Field(cmd, "path", json::value_t::string, &path, &err)) return Error(err);
+    BOOL ok = name == "open" ? m_pForm->LoadData(path->get<std::string>(), &err)
+                             : m_pForm->SaveData(path->get<std::string>(), &err);
+    PumpMessages();
+    return ok ? json{{"ok", true}} : Error(err);
+  }
   if (name == "saveform" || name == "loadform") {
     const json* path = nullptr;
     if (!Field(cmd, "path", json::value_t::string, &path, &err)) return Error(err);

@@ -1,6 +1,7 @@
 // tolvar-host: the container program. With a display it shows a window with
 // a form hosting the control; --script runs automation and input commands
 // headless, --snapshot writes a picture of the form headless.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -147,6 +148,9 @@ int RunScript(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit fails and is reported like any failed
+  // save, instead of ending the program with the data in it.
+  std::signal(SIGXFSZ, SIG_IGN);
   Options o;
   std::string err;
   if (!ParseArgs(argc, argv, &o, &err)) {

@@ -3,6 +3,8 @@
 // answered without blocking, a form loaded over live data, and snapshots.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "HostRun.h"
 
 namespace {
@@ -162,6 +164,53 @@ TEST(HostControl, SnapshotModeWritesThePictureOrSaysWhyNot) {
   HostRun unwritable = RunHost(prefix, "--snapshot " + Quoted(prefix / "no/dir/m.png"));
   EXPECT_EQ(unwritable.exitCode, 1);
   EXPECT_NE(unwritable.err.find("cannot be written"), std::string::npos) << unwritable.err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostControl, OpenAndSaveRefuseBadPathsAndAFailedSaveKeepsTheOldFile) {
+  CTempPrefix prefix;
+  std::string data = prefix / "data.bin";
+  WriteNativeFile(data, std::string(64 * 1024, 'd'));
+  std::string target = prefix / "target.bin";
+  WriteNativeFile(target, "OLD");
+  std::string copy = prefix / "copy.bin";
+  // Files may grow to 16 blocks only (512 bytes each for the shell that runs
+  // the host): the 64 KiB save cannot be written.
+  std::string script;
+  for (const std::string& l : std::vector<std::string>{
+           R"({"op":"open","path":")" + prefix / "none.bin" + R"("})",
+           R"({"op":"open","path":")" + prefix.Path() + R"("})",
+           R"({"op":"open","path":")" + data + R"("})",
+           R"({"op":"save","path":")" + target + R"("})",
+           R"({"op":"save","path":")" + prefix.Path() + R"("})",
+           R"({"op":"invoke","name":"DataLength","kind":"get"})",
+       })
+    script += l + "\n";
+  HostRun r = RunHost(prefix, "--script -", script, "ulimit -f 16; ");
+  ASSERT_EQ(r.answers.size(), 6u) << r.err;
+  EXPECT_NE(r.answers[0]["error"].get<std::string>().find("none.bin: no such file"), std::string::npos);
+  EXPECT_NE(r.answers[1]["error"].get<std::string>().find("a folder"), std::string::npos);
+  EXPECT_EQ(r.answers[2], (json{{"ok", true}}));
+  EXPECT_EQ(r.answers[3]["ok"], false);
+  EXPECT_NE(r.answers[3]["error"].get<std::string>().find("(0x800A0046)"), std::string::npos) << r.lines[3];
+  EXPECT_EQ(r.answers[4]["ok"], false);
+  EXPECT_EQ(r.answers[5]["result"], 65536);
+  EXPECT_EQ(ReadNativeFile(target), "OLD");
+
+  HostRun ok = RunScript(prefix, {R"({"op":"open","path":")" + data + R"("})",
+                                  R"({"op":"save","path":")" + copy + R"("})"});
+  ASSERT_EQ(ok.answers.size(), 2u) << ok.err;
+  EXPECT_EQ(ok.answers[1], (json{{"ok", true}}));
+  EXPECT_EQ(ReadNativeFile(copy), ReadNativeFile(data));
+  // No temporary file is left beside the targets.
+  for (const auto& entry : std::filesystem::directory_iterator(prefix.Path())) {
+    std::string name = entry.path().filename().string();
+    EXPECT_NE(name.rfind("target.bin.", 0), 0u) << name;
+    EXPECT_NE(name.rfind("copy.bin.", 0), 0u) << name;
+  }
 }
 
 }  // namespace

@@ -27,12 +27,14 @@ inline std::string Quoted(const std::string& s) {
 
 // args are passed as they are after the program; the script (when not empty)
 // goes to standard input.
-inline HostRun RunHost(const CTempFolder& dir, const std::string& args, const std::string& stdinText = "") {
+// shellPrefix runs before the host in the same shell (a ulimit).
+inline HostRun RunHost(const CTempFolder& dir, const std::string& args, const std::string& stdinText = "",
+                       const std::string& shellPrefix = "") {
   static int s_n = 0;
   std::string in = dir / ("in" + std::to_string(++s_n) + ".txt");
   std::string errPath = dir / ("err" + std::to_string(s_n) + ".txt");
   WriteNativeFile(in, stdinText);
-  std::string cmd = Quoted(TOLVAR_HOST_PATH) + " " + args + " < " + Quoted(in) + " 2> " + Quoted(errPath);
+  std::string cmd = shellPrefix + Quoted(TOLVAR_HOST_PATH) + " " + args + " < " + Quoted(in) + " 2> " + Quoted(errPath);
   HostRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
