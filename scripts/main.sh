@@ -17,8 +17,8 @@ if [ -z "${CI:-}" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 picture="$root/build/host-snapshot.png"
-if "$host" --snapshot "$picture" --size 720x420 "$data"; then
-  echo "snapshot: $picture"
+if written=$("$host" --snapshot "$picture" --size 720x420 "$data"); then
+  echo "snapshot: $written"
 fi
 # The data path as a JSON string.
 json_path=$(printf '%s' "$data" | sed 's/\\/\\\\/g; s/"/\\"/g')
