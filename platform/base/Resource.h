@@ -26,10 +26,13 @@
 //   131 INSTALL_RESOURCE "a.cab"
 //   IDB_TOOLBOX BITMAP "toolbox.bmp"
 //   1 VERSIONINFO ... (FILEVERSION, BLOCK "StringFileInfo", VALUE ...)
+//   141 MENU BEGIN POPUP "" BEGIN MENUITEM "text", 100 ... END END
+//   129 DIALOG 0, 0, 265, 138 STYLE ... CAPTION "..." FONT 8, "..." BEGIN ... END
 //
-// File names are relative to the script's folder. Dialog templates and menus
-// are resources of type DIALOG (RT_DIALOG) and MENU (RT_MENU) in the format the
-// window system reads.
+// File names are relative to the script's folder. MENU and DIALOG statements
+// compile to the original platform's menu and dialog templates (texts in
+// UTF-16), which LoadMenu and the dialog functions read; a BITMAP from a .bmp
+// file is kept without the file's 14-byte header, as on the original.
 #pragma once
 #include "base/GlobalMem.h"
 #include "base/WinTypes.h"

@@ -287,6 +287,15 @@ bool IsMemoryOption(const std::string& s) {
   return false;
 }
 
+// A resource's bytes from a file. A bitmap is kept without its file header
+// (the 14 bytes that start with "BM"), as the original compiler keeps it: the
+// resource starts with the BITMAPINFOHEADER.
+std::string FileData(uint16_t typeId, const std::string& path) {
+  std::string data = ReadFile(path);
+  if (typeId == 2 && data.size() >= 14 && data[0] == 'B' && data[1] == 'M') data.erase(0, 14);
+  return data;
+}
+
 class CParser;
 // Statements that compile a resource from text in the script, by type keyword.
 using StatementCompiler = std::function<std::string(CParser&)>;
@@ -401,7 +410,7 @@ class CParser {
     } else if (m_tok.kind == Tok::String) {
       int line = m_tok.line;
       std::string file = String();
-      r.data = ReadFile(m_lex.Locate(Cp932ToUtf8(file), line));
+      r.data = FileData(r.typeId, m_lex.Locate(Cp932ToUtf8(file), line));
     } else {
       Fail("a file name is expected after " + (keyword.empty() ? std::string("the type") : keyword) +
            " (no statement of this kind is compiled from the script)");
@@ -990,7 +999,7 @@ int main(int argc, char** argv) {
       Resource r;
       ParseTypeOrId(raw[0], &r.typeId, &r.typeName);
       ParseTypeOrId(raw[1], &r.nameId, &r.name);
-      r.data = ReadFile(raw[2]);
+      r.data = FileData(r.typeId, raw[2]);
       deps.push_back(raw[2]);
       resources.push_back(r);
     }

@@ -47,6 +47,20 @@ TEST(Resources, FoundByTypeAndIdInTheProgramsFile) {
   EXPECT_EQ(Bytes(nullptr, generated), ReadNativeFile(GENERATED_BIN));
 }
 
+// A bitmap resource starts with its BITMAPINFOHEADER, without the file header.
+TEST(Resources, BitmapsLoseTheirFileHeader) {
+  const std::string file = SourceFile("toolbox.bmp");
+  HRSRC r = FindResource(nullptr, MAKEINTRESOURCE(2), RT_BITMAP);
+  ASSERT_NE(r, nullptr);
+  std::string bytes = Bytes(nullptr, r);
+  EXPECT_EQ(bytes, file.substr(14));
+  ASSERT_GE(bytes.size(), 16u);
+  EXPECT_EQ(bytes[0], 40);                 // biSize
+  EXPECT_EQ(bytes[4], 16);                 // 16 pixels wide
+  EXPECT_EQ(bytes[8], 15);                 // 15 high
+  EXPECT_EQ(bytes[14], 4);                 // 4 bits per pixel
+}
+
 TEST(Resources, MissingResourcesGiveNull) {
   struct Case {
     LPCSTR name;
