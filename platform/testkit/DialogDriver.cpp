@@ -16,7 +16,9 @@ CDialogDriver::CDialogDriver() {
     PumpDialogMessages();
     s(hDlg);
     PumpDialogMessages();
-    if (IsWindow(hDlg) && IsWindowVisible(hDlg)) {
+    MSG quit;
+    bool quitting = PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+    if (IsWindow(hDlg) && IsWindowVisible(hDlg) && !quitting) {
       ++m_nLeftOpen;
       PostMessageA(hDlg, WM_CLOSE, 0, 0);
     }

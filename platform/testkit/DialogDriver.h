@@ -12,8 +12,9 @@
 
 // While it lives, each modal dialog that starts runs the next queued script
 // (with the dialog's handle) once it is shown. A script normally ends the
-// dialog (a button, Esc); one that does not leaves the dialog to be closed
-// like the close box would, and counts as left open.
+// dialog (a button, Esc, a WM_QUIT left in the queue); one that does not
+// leaves the dialog to be closed like the close box would, and counts as
+// left open.
 class CDialogDriver {
  public:
   typedef std::function<void(HWND hDlg)> Script;

@@ -113,6 +113,9 @@ HWND CreateDialogFromTemplate(HINSTANCE hInst, const void* pTemplate, size_t nSi
     return nullptr;
   }
   if (!RegisterDialogClass()) return nullptr;
+  // The thread's queue must exist before a dialog procedure posts to itself
+  // during its creation; any queue call makes it.
+  (void)GetMessageTime();
   DialogState st;
   st.proc = proc;
   if (d.hasFont) {
@@ -262,6 +265,7 @@ LRESULT DefDlgProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return GetWindowLongPtrA(h, DWLP_MSGRESULT);
     }
     if (!IsWindow(h)) return 0;
+    if (msg == WM_INITDIALOG) return 0;  // the procedure set the focus itself
     s = StateOf(h);
   }
   switch (msg) {

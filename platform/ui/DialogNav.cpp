@@ -161,10 +161,15 @@ BOOL IsDialogMessageA(HWND hDlg, LPMSG m) {
         case VK_RETURN:
           PressDefault(hDlg);
           return TRUE;
-        case VK_ESCAPE:
-          SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(GetDlgItem(hDlg, IDCANCEL)));
+        case VK_ESCAPE: {
+          // A disabled Cancel button cannot be pressed with Esc either.
+          HWND c = GetDlgItem(hDlg, IDCANCEL);
+          if (c && !IsWindowEnabled(c))
+            MessageBeep(0);
+          else
+            SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(c));
           return TRUE;
+        }
       }
       break;
     case WM_CHAR:
