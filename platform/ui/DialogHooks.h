@@ -15,3 +15,6 @@ void UiSetDialogAnswerer(UiDialogAnswerer answerer);
 // the chosen folder (Windows form or native) in *pPath.
 typedef std::function<bool(HWND hOwner, const std::string& title, std::string* pPath)> UiFolderAnswerer;
 void UiSetFolderAnswerer(UiFolderAnswerer answerer);
+
+// The native program ShellExecute would start for lpFile (empty when none).
+std::string UiShellProgramPath(LPCSTR lpFile);

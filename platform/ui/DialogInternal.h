@@ -24,6 +24,9 @@ HWND ModalOwner(HWND hParent);
 // dialog is not destroyed.
 INT_PTR RunModalLoop(HWND hDlg, HWND hOwner);
 void CenterDialog(HWND hDlg, HWND hOver);
+// Puts a child first among its siblings (a property page before the sheet's
+// buttons in the tab order), as SetWindowPos with HWND_TOP does.
+void MoveChildToFront(HWND hChild);
 
 // Focus to a control as the dialog manager gives it (an edit field's text selected).
 void DlgSetFocus(HWND hCtl);

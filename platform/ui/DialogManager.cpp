@@ -1,5 +1,6 @@
 // The dialog manager: dialogs from templates, their default procedure, modal
 // loops and EndDialog.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -184,6 +185,18 @@ HWND CreateDialogFromTemplate(HINSTANCE hInst, const void* pTemplate, size_t nSi
   if (r && first && IsWindow(first)) DlgSetFocus(first);
   if ((d.style & WS_VISIBLE) && !(StateOf(hDlg) && StateOf(hDlg)->ended)) ShowWindow(hDlg, SW_SHOWNORMAL);
   return hDlg;
+}
+
+void MoveChildToFront(HWND hChild) {
+  Window* w = FromHandle(hChild);
+  Window* p = w ? FromHandle(w->parent) : nullptr;
+  if (!p) return;
+  auto& v = p->children;
+  auto it = std::find(v.begin(), v.end(), hChild);
+  if (it == v.end()) return;
+  v.erase(it);
+  v.insert(v.begin(), hChild);
+  w->widget->raise();
 }
 
 HWND ModalOwner(HWND hParent) {

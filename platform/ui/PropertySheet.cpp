@@ -67,6 +67,7 @@ bool Create(Sheet* s, int i) {
   HWND p = ui::CreateDialogFromTemplate(page->hInstance, t.data(), t.size(), s->hWnd, page->pfnDlgProc,
                                         reinterpret_cast<LPARAM>(page), nullptr);
   s->wnds[static_cast<size_t>(i)] = p;
+  if (p) ui::MoveChildToFront(p);
   return p != nullptr;
 }
 

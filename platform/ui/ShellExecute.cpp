@@ -16,6 +16,7 @@
 #include "base/Module.h"
 #include "base/Paths.h"
 #include "base/WinError.h"
+#include "ui/DialogHooks.h"
 #include "ui/Shell.h"
 
 extern char** environ;
@@ -76,17 +77,19 @@ std::string Resolve(const std::string& file) {
   if (GetModuleFileName(nullptr, self, sizeof self)) folders.push_back(FolderOf(PathToNative(self)));
   char sys[MAX_PATH];
   if (GetSystemDirectory(sys, sizeof sys)) folders.push_back(PathToNative(sys));
+  std::vector<std::string> names = Spellings(Cp932ToUtf8(file));
   std::string l = Lower(file);
   if (l == "winhlp32" || l == "winhlp32.exe") {
+    // The platform's help viewer, under its own spelling, beside the platform.
+    names.push_back("Winhlp32");
     std::string lib = PlatformFolder();
     if (!lib.empty()) {
       folders.push_back(lib);
       folders.push_back(lib + "/../bin");
     }
   }
-  std::string utf8 = Cp932ToUtf8(file);
   for (const std::string& f : folders)
-    for (const std::string& s : Spellings(utf8))
+    for (const std::string& s : names)
       if (Exists(f + "/" + s)) return f + "/" + s;
   return std::string();
 }
@@ -135,3 +138,5 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR di
   }).detach();
   return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(42));
 }
+
+std::string UiShellProgramPath(LPCSTR lpFile) { return lpFile ? Resolve(lpFile) : std::string(); }

@@ -116,6 +116,13 @@ TEST_F(WizardTest, ThreePagesForwardToFinish) {
     EXPECT_FALSE(Enabled(s, IDC_PSBACK));
     EXPECT_EQ(ControlText(GetDlgItem(state.pages[0], 1000)), "Pelmoraをインストールします。");
     EXPECT_EQ(GetFocus(), GetDlgItem(state.pages[0], 1001));  // the page's first tab stop
+    // Tab runs through the page's controls, then the sheet's buttons.
+    PressDialogKey(s, VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(state.pages[0], 1002));
+    PressDialogKey(s, VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(s, IDC_PSNEXT));
+    PressDialogKey(s, VK_TAB, UI_MOD_SHIFT);
+    PressDialogKey(s, VK_TAB, UI_MOD_SHIFT);
     // Refused once: the wizard stays.
     ClickDlgButton(s, IDC_PSNEXT);
     EXPECT_EQ(CurrentSheetPage(s), state.pages[0]);
