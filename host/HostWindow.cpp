@@ -189,7 +189,7 @@ void CHostWindow::closeEvent(QCloseEvent* e) {
 
 }  // namespace
 
-int RunHostWindow(int argc, char** argv, const std::string& dataFile, const std::string& formFile) {
+int RunHostWindow(int argc, char** argv, const std::string& dataFile, const std::string& formFile, int quitAfterMs) {
   // The application object lives as long as the process (the window system
   // keeps using it), so it is made once and not deleted.
   static int s_argc = argc;
@@ -203,6 +203,7 @@ int RunHostWindow(int argc, char** argv, const std::string& dataFile, const std:
   }
   window->show();
   QTimer::singleShot(0, window, [window, dataFile, formFile] { window->OpenInitial(dataFile, formFile); });
+  if (quitAfterMs) QTimer::singleShot(quitAfterMs, window, [window] { window->close(); });
   // The window system's loop: its messages with pre-translation (the form
   // offers them to the active control), Qt's events in between.
   while (AfxPumpMessage()) {

@@ -4,5 +4,6 @@
 #pragma once
 #include <string>
 
-// Runs the window until it is closed; the exit code.
-int RunHostWindow(int argc, char** argv, const std::string& dataFile, const std::string& formFile);
+// Runs the window until it is closed (or, when quitAfterMs is not 0, until
+// that much time has passed: for demonstrations and smoke tests); the exit code.
+int RunHostWindow(int argc, char** argv, const std::string& dataFile, const std::string& formFile, int quitAfterMs);

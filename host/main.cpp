@@ -19,13 +19,14 @@
 namespace {
 
 const char kUsage[] =
-    "usage: tolvar-host [DATAFILE]\n"
+    "usage: tolvar-host [--form FORM] [--quit-after MS] [DATAFILE]\n"
     "       tolvar-host --snapshot OUT.png [--size WxH] [--form FORM] [DATAFILE]\n"
     "       tolvar-host --script FILE|-\n";
 
 struct Options {
   std::string script, snapshot, form, data;
   int cx = 720, cy = 420;
+  int quitAfterMs = 0;
   bool help = false;
 };
 
@@ -59,6 +60,16 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* err) {
       if (!value(&o->snapshot)) return false;
     } else if (a == "--form") {
       if (!value(&o->form)) return false;
+    } else if (a == "--quit-after") {
+      std::string s;
+      if (!value(&s)) return false;
+      char* end = nullptr;
+      long ms = std::strtol(s.c_str(), &end, 10);
+      if (s.empty() || *end || ms < 1 || ms > 86400000) {
+        *err = "--quit-after wants milliseconds, 1 to 86400000, not \"" + s + "\"";
+        return false;
+      }
+      o->quitAfterMs = static_cast<int>(ms);
     } else if (a == "--size") {
       std::string s;
       if (!value(&s)) return false;
@@ -166,5 +177,5 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     return o.script.empty() ? RunSnapshot(o) : RunScript(o);
   }
-  return RunHostWindow(argc, argv, o.data, o.form);
+  return RunHostWindow(argc, argv, o.data, o.form, o.quitAfterMs);
 }
