@@ -1,0 +1,140 @@
+// Script commands that give the control input as a user does: keys,
+// characters, input-method commits and the mouse, through the window
+// system's real input path.
+#include "HostForm.h"
+#include "ScriptFields.h"
+#include "ScriptRunner.h"
+#include "ScriptValue.h"
+#include "base/CodePage.h"
+#include "testkit/UiDriver.h"
+#include "ui/WinUser.h"
+
+using json = nlohmann::ordered_json;
+using namespace script;
+
+namespace {
+
+// The deepest visible child of h under a point of h's client area, with the
+// point made the child's.
+HWND ChildAt(HWND h, POINT* pt) {
+  for (;;) {
+    HWND hit = nullptr;
+    for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      if (!IsWindowVisible(c)) continue;
+      RECT rc;
+      GetWindowRect(c, &rc);
+      POINT s = *pt;
+      ClientToScreen(h, &s);
+      if (PtInRect(&rc, s)) hit = c;
+    }
+    if (!hit) return h;
+    POINT s = *pt;
+    ClientToScreen(h, &s);
+    ScreenToClient(hit, &s);
+    *pt = s;
+    h = hit;
+  }
+}
+
+// Where keys go: the window with the focus when it is the control's, else
+// the control's editor, else the control itself.
+HWND KeyTarget(HWND hCtl) {
+  HWND f = GetFocus();
+  if (f && (f == hCtl || IsChild(hCtl, f))) return f;
+  HWND c = GetWindow(hCtl, GW_CHILD);
+  return c ? c : hCtl;
+}
+
+UINT Mods(const json& cmd) {
+  UINT m = 0;
+  if (cmd.value("shift", false)) m |= UI_MOD_SHIFT;
+  if (cmd.value("ctrl", false)) m |= UI_MOD_CONTROL;
+  if (cmd.value("alt", false)) m |= UI_MOD_ALT;
+  return m;
+}
+
+// The text a key types on a plain keyboard: letters, digits and space;
+// Ctrl with a letter gives its control code.
+std::u16string KeyText(UINT vk, UINT mods) {
+  if (mods & UI_MOD_ALT) return u"";
+  if (vk >= 'A' && vk <= 'Z') {
+    if (mods & UI_MOD_CONTROL) return std::u16string(1, static_cast<char16_t>(vk - 'A' + 1));
+    return std::u16string(1, static_cast<char16_t>((mods & UI_MOD_SHIFT) ? vk : vk - 'A' + 'a'));
+  }
+  if (mods & UI_MOD_CONTROL) return u"";
+  if (vk >= '0' && vk <= '9' && !(mods & UI_MOD_SHIFT)) return std::u16string(1, static_cast<char16_t>(vk));
+  if (vk == VK_SPACE) return u" ";
+  return u"";
+}
+
+}  // namespace
+
+json CScriptRunner::Key(const json& cmd) {
+  const json* vk = nullptr;
+  std::string err;
+  if (!Field(cmd, "vk", json::value_t::number_integer, &vk, &err)) return Error(err);
+  if (vk->get<long long>() < 1 || vk->get<long long>() > 254) return Error("\"vk\" must be a virtual-key code, 1 to 254");
+  HWND h = m_pForm->ControlWindow();
+  if (!h) return Error(kNoWindow);
+  UINT code = static_cast<UINT>(vk->get<long long>());
+  UINT mods = Mods(cmd);
+  PressKey(KeyTarget(h), code, mods, KeyText(code, mods));
+  PumpMessages();
+  return json{{"ok", true}};
+}
+
+json CScriptRunner::Char(const json& cmd) {
+  const json* code = nullptr;
+  std::string err;
+  if (!Field(cmd, "code", json::value_t::number_integer, &code, &err)) return Error(err);
+  if (code->get<long long>() < 0 || code->get<long long>() > 255) return Error("\"code\" must be a byte, 0 to 255");
+  HWND h = m_pForm->ControlWindow();
+  if (!h) return Error(kNoWindow);
+  PostMessageA(KeyTarget(h), WM_CHAR, static_cast<WPARAM>(code->get<long long>()), 1);
+  PumpMessages();
+  return json{{"ok", true}};
+}
+
+json CScriptRunner::Ime(const json& cmd) {
+  const json* text = nullptr;
+  std::string err;
+  if (!Field(cmd, "text", json::value_t::string, &text, &err)) return Error(err);
+  HWND h = m_pForm->ControlWindow();
+  if (!h) return Error(kNoWindow);
+  UiSendImeCommit(KeyTarget(h), Utf8ToUtf16(text->get<std::string>()));
+  PumpMessages();
+  return json{{"ok", true}};
+}
+
+json CScriptRunner::Mouse(const json& cmd) {
+  const json *event = nullptr, *x = nullptr, *y = nullptr, *delta = nullptr;
+  std::string err;
+  if (!Field(cmd, "event", json::value_t::string, &event, &err) ||
+      !Field(cmd, "x", json::value_t::number_integer, &x, &err) ||
+      !Field(cmd, "y", json::value_t::number_integer, &y, &err) ||
+      !Field(cmd, "delta", json::value_t::number_integer, &delta, &err, true))
+    return Error(err);
+  const std::string& e = event->get_ref<const std::string&>();
+  HWND h = m_pForm->ControlWindow();
+  if (!h) return Error(kNoWindow);
+  POINT pt = {static_cast<LONG>(x->get<long long>()), static_cast<LONG>(y->get<long long>())};
+  HWND target = ChildAt(h, &pt);
+  UINT mods = Mods(cmd);
+  if (e == "down") {
+    UiSendMouse(target, 1, 1, pt.x, pt.y, MK_LBUTTON, mods);
+  } else if (e == "move") {
+    UiSendMouse(target, 0, 0, pt.x, pt.y, cmd.value("button", false) ? MK_LBUTTON : 0, mods);
+  } else if (e == "up") {
+    UiSendMouse(target, 2, 1, pt.x, pt.y, 0, mods);
+  } else if (e == "rdown") {
+    UiSendMouse(target, 1, 2, pt.x, pt.y, MK_RBUTTON, mods);
+  } else if (e == "rup") {
+    UiSendMouse(target, 2, 2, pt.x, pt.y, 0, mods);
+  } else if (e == "wheel") {
+    UiSendWheel(target, delta ? static_cast<int>(delta->get<long long>()) : -120, pt.x, pt.y, mods);
+  } else {
+    return Error("\"event\" is down, move, up, rdown, rup or wheel");
+  }
+  PumpMessages();
+  return json{{"ok", true}};
+}
