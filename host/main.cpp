@@ -21,7 +21,7 @@ namespace {
 const char kUsage[] =
     "usage: tolvar-host [--form FORM] [--quit-after MS] [DATAFILE]\n"
     "       tolvar-host --snapshot OUT.png [--size WxH] [--form FORM] [DATAFILE]\n"
-    "       tolvar-host --script FILE|-\n";
+    "       tolvar-host --script FILE|- [--size WxH]\n";
 
 struct Options {
   std::string script, snapshot, form, data;
