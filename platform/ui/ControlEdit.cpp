@@ -76,8 +76,25 @@ void CopySelection(CEditWidget* e, bool cut) {
 void Paste(CEditWidget* e) {
   if (e->isReadOnly()) return;
   QString s = ClipboardText(e->m_hWnd);
-  // What does not fit the limit is cut off, as the original does.
-  while (!s.isEmpty() && !e->InsertChecked(s, false)) s.chop(1);
+  // What does not fit the limit is cut off, as the original does, never
+  // inside a double-byte character.
+  int a, b;
+  Selection(e, &a, &b);
+  QString cur = e->text();
+  size_t used = Cp932Text(cur.left(a)).size() + Cp932Text(cur.mid(b)).size();
+  size_t room = e->m_limit > used ? e->m_limit - used : 0;
+  std::string bytes = Cp932Text(s);
+  if (bytes.size() > room) {
+    size_t keep = 0;
+    while (keep < room) {
+      size_t step = IsCp932LeadByte(static_cast<unsigned char>(bytes[keep])) ? 2 : 1;
+      if (keep + step > room) break;
+      keep += step;
+    }
+    bytes.resize(keep);
+    NotifyParent(e->m_hWnd, EN_MAXTEXT);
+  }
+  if (!bytes.empty()) e->InsertChecked(QtText(bytes), false);
 }
 
 Qt::KeyboardModifiers HeldModifiers() {

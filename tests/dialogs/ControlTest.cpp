@@ -1,6 +1,9 @@
 // The controls behind their handles: edit fields, combo boxes with their edit
 // field, buttons; their messages, limits and notifications.
+#include <cstring>
+
 #include "DialogFixture.h"
+#include "base/GlobalMem.h"
 
 namespace {
 
@@ -193,6 +196,23 @@ TEST_F(ControlTest, LimitsCountBytesOfTypedText) {
   // Backspace takes the whole double-byte character.
   PressDialogKey(edit, VK_BACK);
   EXPECT_EQ(ControlText(edit), "");
+  // Pasting fills what the limit leaves, in whole characters, up to the first line break.
+  const char text[] = "あいう\r\nえ";
+  ASSERT_TRUE(OpenClipboard(h));
+  EmptyClipboard();
+  HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+  std::memcpy(GlobalLock(g), text, sizeof text);
+  GlobalUnlock(g);
+  SetClipboardData(CF_TEXT, g);
+  CloseClipboard();
+  SendMessageA(edit, EM_LIMITTEXT, 5, 0);
+  SetWindowTextA(edit, "");
+  SendMessageA(edit, WM_PASTE, 0, 0);
+  EXPECT_EQ(ControlText(edit), "あい");
+  SendMessageA(edit, EM_LIMITTEXT, 0, 0);
+  SetFocus(edit);
+  PressDialogKey(edit, 'V', UI_MOD_CONTROL);
+  EXPECT_EQ(ControlText(edit), "あいあいう");
   HWND box = GetDlgItem(Open(IDD_FIND), 1056);
   SendMessageA(box, CB_LIMITTEXT, 2, 0);
   TypeInto(box, u"abc");
