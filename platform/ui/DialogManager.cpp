@@ -56,7 +56,8 @@ bool RegisterDialogClass() {
   wc.lpfnWndProc = &DefDlgProcA;
   wc.cbWndExtra = DLGWINDOWEXTRA;
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  static HBRUSH s_face = GetSysColorBrush(COLOR_BTNFACE);  // kept for the process, as a system brush is
+  wc.hbrBackground = s_face;
   wc.lpszClassName = kDialogClass;
   return RegisterClassA(&wc) != 0;
 }
