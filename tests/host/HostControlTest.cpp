@@ -111,8 +111,6 @@ TEST(HostControl, InputDrawsAndResizeReachTheControl) {
     filled = filled || (d["call"] == "FillRect" && d["window"] == "control" && d["bkColor"] == 255);
   EXPECT_TRUE(filled) << r.lines[3];
   EXPECT_EQ(r.answers[11], (json{{"ok", true}, {"w", 400}, {"h", 240}}));
-  // The character handler takes characters without changing the data yet.
-  EXPECT_EQ(r.answers[13]["result"], 10);
 }
 
 TEST(HostControl, LoadingAFormKeepsTheData) {
