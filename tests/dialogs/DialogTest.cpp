@@ -286,3 +286,38 @@ TEST_F(DialogTest, AModalDialogDisablesItsOwnerWhileItRuns) {
   EXPECT_TRUE(owner.IsWindowEnabled());
   owner.DestroyWindow();
 }
+
+namespace {
+class CNumberDlg : public CDialog {
+ public:
+  CNumberDlg() : CDialog(IDD_JUMP) {}
+  int m_n = 5;
+  void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, 1022, m_n); }
+};
+}  // namespace
+
+TEST_F(DialogTest, TextExchangeRefusesWhatIsNoNumber) {
+  CNumberDlg dlg;
+  BOOL bad = TRUE, good = FALSE;
+  HWND focusAfterBad = nullptr, edit = nullptr, button = nullptr;
+  driver.Queue([&](HWND h) {
+    edit = GetDlgItem(h, 1022);
+    EXPECT_EQ(ControlText(edit), "5");  // UpdateData(FALSE) of the base initialisation
+    dlg.GotoDlgCtrl(dlg.GetDlgItem(1019));
+    button = GetFocus();
+    EXPECT_EQ(button, GetDlgItem(h, 1019));
+    TypeInto(edit, u"x");
+    bad = dlg.UpdateData(TRUE);
+    focusAfterBad = GetFocus();
+    SetWindowTextA(edit, "-42");
+    good = dlg.UpdateData(TRUE);
+    PressDialogKey(h, VK_ESCAPE);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_FALSE(bad);
+  EXPECT_EQ(focusAfterBad, edit);
+  EXPECT_TRUE(good);
+  EXPECT_EQ(dlg.m_n, -42);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "整数を入力してください。");
+}
