@@ -53,8 +53,9 @@ UINT Mods(const json& cmd) {
   return m;
 }
 
-// The text a key types on a plain keyboard: letters, digits and space;
-// Ctrl with a letter gives its control code.
+// The text a key types on a plain keyboard: letters, digits, space and the
+// control keys that type a character (Backspace, Tab, Enter, Esc); Ctrl with
+// a letter gives its control code.
 std::u16string KeyText(UINT vk, UINT mods) {
   if (mods & UI_MOD_ALT) return u"";
   if (vk >= 'A' && vk <= 'Z') {
@@ -64,21 +65,27 @@ std::u16string KeyText(UINT vk, UINT mods) {
   if (mods & UI_MOD_CONTROL) return u"";
   if (vk >= '0' && vk <= '9' && !(mods & UI_MOD_SHIFT)) return std::u16string(1, static_cast<char16_t>(vk));
   if (vk == VK_SPACE) return u" ";
+  if (vk == VK_BACK) return u"\b";
+  if (vk == VK_TAB) return u"\t";
+  if (vk == VK_RETURN) return u"\r";
+  if (vk == VK_ESCAPE) return u"\x1b";
   return u"";
 }
 
 }  // namespace
 
 json CScriptRunner::Key(const json& cmd) {
-  const json* vk = nullptr;
+  const json *vk = nullptr, *text = nullptr;
   std::string err;
-  if (!Field(cmd, "vk", json::value_t::number_integer, &vk, &err)) return Error(err);
+  if (!Field(cmd, "vk", json::value_t::number_integer, &vk, &err) ||
+      !Field(cmd, "text", json::value_t::string, &text, &err, true))
+    return Error(err);
   if (vk->get<long long>() < 1 || vk->get<long long>() > 254) return Error("\"vk\" must be a virtual-key code, 1 to 254");
   HWND h = m_pForm->ControlWindow();
   if (!h) return Error(kNoWindow);
   UINT code = static_cast<UINT>(vk->get<long long>());
   UINT mods = Mods(cmd);
-  PressKey(KeyTarget(h), code, mods, KeyText(code, mods));
+  PressKey(KeyTarget(h), code, mods, text ? Utf8ToUtf16(text->get<std::string>()) : KeyText(code, mods));
   PumpMessages();
   return json{{"ok", true}};
 }
