@@ -1,6 +1,8 @@
 // The editor's rows as painted: colours, cells beyond the end, the address
 // column, the selection's and the other pane's inversions, the encodings.
+#include <algorithm>
 #include <numeric>
+#include <random>
 
 #include "HostedCtrl.h"
 
@@ -166,6 +168,66 @@ TEST_F(HexEditPaint, AnsiAndNoTextPane) {
   Repaint(&calls);
   for (const UiDrawCall& c : Only(calls, "TextOut")) EXPECT_LT(c.pt.x, 48 * w);
   EXPECT_EQ(UiGetSurfacePixel(EditHwnd(), 48 * w, 5 * h), kBack);  // no separator
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of a band of a window, x from 0 to cx, y from y0 to y1, as numbers.
+std::vector<COLORREF> Pixels(HWND hWnd, int cx, int y0, int y1) {
+  std::vector<COLORREF> v;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < cx; ++x) v.push_back(UiGetSurfacePixel(hWnd, x, y));
+  return v;
+}
+
+// Repainting part of the view over a stale picture, with the marks restored,
+// gives the same pixels as a full repaint, in every encoding.
+TEST_F(HexEditPaint, PartialRepaintMatchesAFullRepaint) {
+  std::mt19937 rng(3);
+  std::vector<BYTE> data(300);
+  const BYTE pool[] = {0x82, 0xA0, 0x41, 0x88, 0x9F, 0xB1, 0x20, 0x00, 0xE0};
+  for (auto& b : data) b = pool[rng() % sizeof pool];
+  SetData(data);
+  for (LONG enc : {ENCODE_SJIS, ENCODE_ANSI, ENCODE_NONE}) {
+    Put(u"TextEncode", Var::I4(enc));
+    const int right = enc >= 0 ? 65 * w + 1 : 48 * w;  // what rows draw on
+    for (int round = 0; round < 8; ++round) {
+      SCOPED_TRACE(testing::Message() << "encoding " << enc << ", round " << round);
+      // A range of at least one whole row, and a selection that starts and
+      // ends near its ends (never empty, so no other-pane mark is toggled).
+      int from = static_cast<int>(rng() % 290), to = from + 16 + static_cast<int>(rng() % 60);
+      if (rng() % 2) from &= ~15;  // whole rows now and then
+      if (rng() % 2) to |= 15;
+      auto near = [&](int p) { return std::clamp(p + static_cast<int>(rng() % 41) - 20, 0, 300); };
+      int a = near(from), c = near(to);
+      if (a == c) c = a == 300 ? 0 : 300;
+      if (rng() % 2) std::swap(a, c);
+      // Only whole rows are owed all their pixels; glyphs of the rows around
+      // may reach a pixel line into the band.
+      int r0 = (from + 15) / 16, r1 = (to + 1) / 16;  // whole rows [r0, r1)
+      int y0 = r0 * h + 1, y1 = r1 * h - 1;
+      Edit()->m_nAnchor = a;
+      Edit()->m_nCaret = c;
+      Repaint(nullptr);
+      std::vector<COLORREF> full = Pixels(EditHwnd(), right, y0, y1);
+      std::vector<COLORREF> fullAddr = Pixels(ctrl->m_hWnd, 6 * w, 0, 320);
+      // Spoil the rows' pixels (the separator column is OnPaint's alone), then
+      // repaint just the range.
+      CDC* pDC = Edit()->GetDC();
+      pDC->FillSolidRect(CRect(0, (from / 16) * h, 48 * w, (to / 16 + 1) * h), 0x123456);
+      if (enc >= 0) pDC->FillSolidRect(CRect(48 * w + 1, (from / 16) * h, right, (to / 16 + 1) * h), 0x123456);
+      Edit()->DrawRange(pDC, from, to, TRUE);
+      Edit()->ReleaseDC(pDC);
+      std::vector<COLORREF> part = Pixels(EditHwnd(), right, y0, y1);
+      for (size_t i = 0; i < part.size(); ++i)
+        ASSERT_EQ(part[i], full[i]) << "x " << i % static_cast<size_t>(right) << " y "
+                                    << y0 + static_cast<int>(i / static_cast<size_t>(right)) << " range " << from
+                                    << ".." << to << " selection " << a << ", " << c;
+      EXPECT_EQ(Pixels(ctrl->m_hWnd, 6 * w, 0, 320), fullAddr);
+    }
+  }
 }
 
 }  // namespace
