@@ -2,9 +2,10 @@
 #include "shell/TolvarCtrl.h"
 
 #include "base/Module.h"
+#include "res/TolvarRes.h"
 #include "view/HexEditWnd.h"
 
-COleObjectFactory CTolvarCtrl::factory(CLSID_Tolvar, &CTolvarCtrl::CreateObject, FALSE, kTolvarProgID);
+CTolvarCtrlFactory CTolvarCtrl::factory(CLSID_Tolvar, &CTolvarCtrl::CreateObject, FALSE, kTolvarProgID);
 
 COleControl* CTolvarCtrl::CreateObject() { return new CTolvarCtrl; }
 
@@ -28,10 +29,12 @@ HRESULT CTolvarCtrl::GetClassID(CLSID* pClassID) {
 
 UINT CTolvarCtrl::GetTypeInfoCount() { return 1; }
 
-DWORD CTolvarCtrl::GetMiscStatus() {
-  return OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST | OLEMISC_INSIDEOUT | OLEMISC_CANTLINKINSIDE |
-         OLEMISC_RECOMPOSEONRESIZE;
-}
+static_assert(CTolvarCtrl::kMiscStatus == (OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST |
+                                           OLEMISC_INSIDEOUT | OLEMISC_CANTLINKINSIDE | OLEMISC_RECOMPOSEONRESIZE));
+
+DWORD CTolvarCtrl::GetMiscStatus() { return kMiscStatus; }
+
+UINT CTolvarCtrl::GetUserTypeNameID() { return IDS_TOLVAR; }
 
 HRESULT CTolvarCtrl::GetTypeLib(LCID lcid, LPTYPELIB* ppTypeLib) {
   HRESULT hr = LoadRegTypeLib(LIBID_TOLVARLib, kTolvarLibVerMajor, kTolvarLibVerMinor, lcid, ppTypeLib);

@@ -2,7 +2,7 @@
 // the data (CByteBuffer) and the display properties; the editor child window
 // that does the interactive editing (m_pEdit) comes with the control's window.
 #pragma once
-#include "ole/ObjectFactory.h"
+#include "shell/TolvarFactory.h"
 #include "ole/OleControl.h"
 #include "shell/TolvarIds.h"
 #include "store/ByteBuffer.h"
@@ -46,7 +46,8 @@ class CTolvarCtrl : public COleControl {
   CTolvarCtrl();
   ~CTolvarCtrl() override;
   static COleControl* CreateObject();
-  static COleObjectFactory factory;
+  static CTolvarCtrlFactory factory;
+  static constexpr DWORD kMiscStatus = 0x20191;
 
   const AFX_DISPMAP& GetDispatchMap() const override;
   STDMETHOD(GetClassID)(CLSID* pClassID) override;
@@ -55,6 +56,7 @@ class CTolvarCtrl : public COleControl {
   UINT GetTypeInfoCount() override;
   using COleControl::GetMiscStatus;
   DWORD GetMiscStatus() override;
+  UINT GetUserTypeNameID() override;
   void DoPropExchange(CPropExchange* pPX) override;
   void OnResetState() override;
   void OnFontChanged() override;

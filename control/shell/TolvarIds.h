@@ -14,3 +14,4 @@ inline constexpr GUID LIBID_TOLVARLib = {0x46AF8182, 0x1C84, 0x4E7C, {0x86, 0xBB
 inline constexpr char kTolvarProgID[] = "TOLVAR.TolvarCtrl.1";
 inline constexpr WORD kTolvarLibVerMajor = 1;
 inline constexpr WORD kTolvarLibVerMinor = 0;
+inline constexpr LCID kTolvarLibLcid = 0x0409;

@@ -2,16 +2,13 @@
 #include "view/HexEditWnd.h"
 
 #include "shell/TolvarCtrl.h"
+#include "shell/TolvarModule.h"
 
 CHexEditWnd::CHexEditWnd(CTolvarCtrl* pCtrl) : m_pCtrl(pCtrl) {}
 
 CHexEditWnd::~CHexEditWnd() = default;
 
-LPCSTR CHexEditWnd::GetClassName() {
-  static LPCSTR s_name = nullptr;
-  if (!s_name) s_name = AfxRegisterWndClass(CS_OWNDC, LoadCursor(nullptr, IDC_IBEAM), nullptr, nullptr);
-  return s_name;
-}
+LPCSTR CHexEditWnd::GetClassName() { return HexEditClassName(); }
 
 BOOL CHexEditWnd::CreateEditor(CWnd* pParent) {
   LPCSTR cls = GetClassName();

@@ -280,6 +280,8 @@ HRESULT COleControl::GetUserClassID(CLSID* pClsid) { return GetClassID(pClsid); 
 
 DWORD COleControl::GetMiscStatus() { return 0; }
 
+UINT COleControl::GetUserTypeNameID() { return 0; }
+
 HRESULT COleControl::GetMiscStatus(DWORD, DWORD* pdwStatus) {
   if (!pdwStatus) return E_POINTER;
   *pdwStatus = GetMiscStatus();

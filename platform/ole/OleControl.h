@@ -103,6 +103,8 @@ class COleControl : public CWnd,
   virtual HRESULT GetTypeLib(LCID lcid, LPTYPELIB* ppTypeLib);
   virtual UINT GetTypeInfoCount();
   virtual DWORD GetMiscStatus();
+  // The string resource of the control's module that names its type; none by default.
+  virtual UINT GetUserTypeNameID();
   virtual void OnFontChanged();
   virtual void OnEnabledChanged();
   virtual void OnBorderStyleChanged();
