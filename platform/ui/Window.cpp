@@ -520,20 +520,22 @@ int MapWindowPoints(HWND hFrom, HWND hTo, LPPOINT pts, UINT n) {
   return MAKELONG(dx, dy);
 }
 
+// The texts of another thread's window go through SendMessage, which its
+// thread serves (a worker sets a page's texts so).
 BOOL SetWindowTextA(HWND hWnd, LPCSTR s) {
-  if (!FromHandle(hWnd)) return FALSE;
+  if (!IsWindow(hWnd)) return FALSE;
   return static_cast<BOOL>(SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s)));
 }
 
 int GetWindowTextA(HWND hWnd, LPSTR s, int n) {
   if (!s || n <= 0) return 0;
   s[0] = 0;
-  if (!FromHandle(hWnd)) return 0;
+  if (!IsWindow(hWnd)) return 0;
   return static_cast<int>(SendMessageA(hWnd, WM_GETTEXT, n, reinterpret_cast<LPARAM>(s)));
 }
 
 int GetWindowTextLengthA(HWND hWnd) {
-  if (!FromHandle(hWnd)) return 0;
+  if (!IsWindow(hWnd)) return 0;
   return static_cast<int>(SendMessageA(hWnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
@@ -639,6 +641,8 @@ HWND SetParent(HWND hWndChild, HWND hWndNewParent) {
 
 HWND GetDlgItem(HWND hDlg, int nID) {
   Window* w = FromHandle(hDlg);
+  if (!w && IsWindow(hDlg))  // another thread's window: its thread looks
+    return reinterpret_cast<HWND>(RunOnUiThread([=] { return reinterpret_cast<LRESULT>(GetDlgItem(hDlg, nID)); }));
   if (!w) return nullptr;
   for (HWND c : w->children) {
     Window* cw = FromHandle(c);
