@@ -15,6 +15,7 @@ struct WizardState {
   bool workerQuits = false;
   std::thread worker;
   std::atomic<bool> posted{false};
+  std::string workerRead;
   HWND pages[3] = {};
   int inits[3] = {};
 };
@@ -48,8 +49,13 @@ INT_PTR PageProc(int n, HWND h, UINT msg, LPARAM lp) {
         PostMessageA(sheet, PSM_SETWIZBUTTONS, 0, 0);
         SetDlgItemTextA(h, 1003, "ファイルをコピーしています．．．");
         bool quit = g_w->workerQuits;
-        g_w->worker = std::thread([sheet, quit] {
+        g_w->worker = std::thread([sheet, quit, h] {
           usleep(30000);
+          // The worker sets the page's texts with direct calls, served by the wizard's thread.
+          SetWindowTextA(GetDlgItem(h, 1004), "C:\\Program Files\\Pelmora\\Tolvar.ocx");
+          char back[64] = {};
+          GetWindowTextA(GetDlgItem(h, 1004), back, sizeof back);
+          g_w->workerRead = back;
           PostMessageA(sheet, quit ? WM_QUIT : static_cast<UINT>(PSM_SETWIZBUTTONS), 0, quit ? 0 : PSWIZB_NEXT);
           g_w->posted = true;
         });
@@ -138,6 +144,8 @@ TEST_F(WizardTest, ThreePagesForwardToFinish) {
     }
     EXPECT_FALSE(Enabled(s, IDC_PSBACK));
     ASSERT_TRUE(PumpUntil([&] { return Enabled(s, IDC_PSNEXT); }));
+    EXPECT_EQ(ControlText(GetDlgItem(state.pages[1], 1004)), "C:\\Program Files\\Pelmora\\Tolvar.ocx");
+    EXPECT_EQ(state.workerRead, "C:\\Program Files\\Pelmora\\Tolvar.ocx");
     // Enter is the Next button.
     PressDialogKey(s, VK_RETURN);
     ASSERT_EQ(CurrentSheetPage(s), state.pages[2]);
