@@ -149,6 +149,18 @@ void Click(HWND h) {
   NotifyParent(h, BN_CLICKED);
 }
 
+// The focused push button shows as the default one, as Enter presses it;
+// without a focused push button the dialog's default button shows so again.
+void ShowDefault(HWND parent, HWND focused) {
+  WORD defId = LOWORD(SendMessageA(parent, DM_GETDEFID, 0, 0));
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    int t = ButtonType(c);
+    if (t != BS_PUSHBUTTON && t != BS_DEFPUSHBUTTON) continue;
+    if (auto* p = dynamic_cast<QPushButton*>(AsButton(c)))
+      p->setDefault(focused ? c == focused : GetDlgCtrlID(c) == defId);
+  }
+}
+
 }  // namespace
 
 QWidget* MakeButton(Window* w, QWidget* parent) {
@@ -259,9 +271,17 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       break;
-    case WM_KILLFOCUS:
-      if (QAbstractButton* b = AsButton(h)) b->setDown(false);
+    case WM_SETFOCUS:
+      if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) ShowDefault(GetParent(h), h);
       break;
+    case WM_KILLFOCUS: {
+      if (QAbstractButton* b = AsButton(h)) b->setDown(false);
+      HWND next = reinterpret_cast<HWND>(wp);
+      int nt = next && GetParent(next) == GetParent(h) ? ButtonType(next) : -1;
+      if ((type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) && nt != BS_PUSHBUTTON && nt != BS_DEFPUSHBUTTON)
+        ShowDefault(GetParent(h), nullptr);
+      break;
+    }
   }
   return ControlDefault(h, msg, wp, lp);
 }
