@@ -18,7 +18,8 @@ void CHexEditWnd::HideEditCaret() {
 CPoint CHexEditWnd::PlaceCaret() {
   CaretPoint p = CaretPosition(m_nCaret, m_bTextPane, m_bLowNibble, m_nTopRow, Metrics());
   CPoint pt(p.x, p.y);
-  SetCaretPos(pt);
+  // The thread has one caret; without the focus it is another window's.
+  if (m_hWnd && ::GetFocus() == m_hWnd) SetCaretPos(pt);
   return pt;
 }
 
