@@ -155,8 +155,19 @@ HWND CreateDialogFromTemplate(HINSTANCE hInst, const void* pTemplate, size_t nSi
     if (st.ownFont) DeleteObject(st.font);
     return nullptr;
   }
-  // A child dialog (a property page) stays hidden until it is shown.
-  if (Window* win = FromHandle(hDlg); win && (style & WS_CHILD)) win->widget->hide();
+  if (Window* win = FromHandle(hDlg)) {
+    if (style & WS_CHILD) {
+      // A child dialog (a property page) stays hidden until it is shown.
+      win->widget->hide();
+    } else {
+      // A dialog's frame: a caption, and a close box only with the system menu.
+      Qt::WindowFlags f = Qt::Dialog | Qt::CustomizeWindowHint;
+      if (style & WS_CAPTION) f |= Qt::WindowTitleHint;
+      if (style & WS_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      win->widget->setWindowFlags(f);
+      win->widget->setGeometry(QRect(win->rect.left, win->rect.top, w, h));
+    }
+  }
   HFONT font = st.font;
   States()[hDlg] = st;
   SetWindowLongPtrA(hDlg, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
