@@ -138,3 +138,26 @@ TEST_F(TolvarFrame, UserModeFromTheSiteAndClosing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The history's limits reach the editor when its window is made; a window
+// made anew gets a new editor and empty data.
+TEST_F(TolvarFrame, ANewWindowTakesTheHistoryLimitsAndEmptiesTheData) {
+  Put(u"UndoMax", Var::I2(5));
+  Put(u"UndoBufSize", Var::I2(3));
+  EXPECT_EQ(Edit()->m_history.m_nMaxCount, 16);  // still the limits of its creation
+  Var a = Var::Array(VT_UI1, 8);
+  EXPECT_EQ(Disp().Call(u"SetData", {a, Var::I4(8)}).result.v.lVal, 8);
+  ctrl->InPlaceDeactivate();
+  EXPECT_FALSE(Edit()->m_hWnd);
+  CRect rc(0, 0, 400, 200);
+  ASSERT_EQ(ctrl->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, form.m_hWnd, &rc), S_OK);
+  PumpMessages();
+  ASSERT_TRUE(Edit() && Edit()->m_hWnd);
+  EXPECT_EQ(Edit()->m_history.m_nMaxCount, 5);
+  EXPECT_EQ(Edit()->m_history.m_nByteBudget, 3 * 65536);
+  EXPECT_EQ(ctrl->m_buffer.GetLength(), 0);
+}
+
+}  // namespace
