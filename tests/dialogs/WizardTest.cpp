@@ -14,7 +14,8 @@ struct WizardState {
   int refuseNext = 0;
   bool workerQuits = false;
   std::thread worker;
-  std::atomic<bool> posted{false};
+  std::atomic<bool> posting{false};  // set before the worker posts
+  std::atomic<bool> posted{false};   // set after
   std::string workerRead;
   HWND pages[3] = {};
   int inits[3] = {};
@@ -56,6 +57,7 @@ INT_PTR PageProc(int n, HWND h, UINT msg, LPARAM lp) {
           char back[64] = {};
           GetWindowTextA(GetDlgItem(h, 1004), back, sizeof back);
           g_w->workerRead = back;
+          g_w->posting = true;
           PostMessageA(sheet, quit ? WM_QUIT : static_cast<UINT>(PSM_SETWIZBUTTONS), 0, quit ? 0 : PSWIZB_NEXT);
           g_w->posted = true;
         });
@@ -139,7 +141,7 @@ TEST_F(WizardTest, ThreePagesForwardToFinish) {
     EXPECT_FALSE(IsControlShown(GetDlgItem(state.pages[0], 1001)));
     // Nothing to press until the worker says so, from its own thread.
     PumpDialogMessages();
-    if (!state.posted) {
+    if (!state.posting) {
       EXPECT_FALSE(Enabled(s, IDC_PSNEXT));
     }
     EXPECT_FALSE(Enabled(s, IDC_PSBACK));
