@@ -99,7 +99,12 @@ HRESULT CreateHostedControl(IUnknown** ppUnk, std::string* pHow, std::string* pE
   if (SUCCEEDED(hr)) {
     hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(ppUnk));
     if (SUCCEEDED(hr)) {
-      *pHow = "registry";
+      // The module the registration pointed at, as loaded: its code holds
+      // the object's functions.
+      char loaded[MAX_PATH * 2] = "";
+      HMODULE h = GetModuleHandleOfAddress(*reinterpret_cast<void**>(*ppUnk));
+      if (!h || !GetModuleFileName(h, loaded, sizeof loaded)) std::snprintf(loaded, sizeof loaded, "?");
+      *pHow = Cp932ToUtf8(loaded) + " (" + kHostProgID + " through the registry)";
       return hr;
     }
     // A registration that points at a module that is gone or broken: the

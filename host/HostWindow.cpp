@@ -55,6 +55,7 @@ bool CHostWindow::Start(std::string* pError) {
   // window's central widget, below the menus.
   const QWidgetList before = QApplication::topLevelWidgets();
   if (!m_form.CreateForm(720, 420, pError)) return false;
+  std::fprintf(stderr, "tolvar-host: control from %s\n", m_form.ControlSource().c_str());
   QWidget* formWidget = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (!before.contains(w) && w != this && w->windowTitle() == QStringLiteral("Form1")) formWidget = w;
