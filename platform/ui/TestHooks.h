@@ -42,6 +42,8 @@ COLORREF UiGetSurfacePixel(HWND hWnd, int x, int y);  // CLR_INVALID outside
 BOOL UiSaveSurfacePng(HWND hWnd, const char* path, BOOL bWithCaret);
 // The widget as the screen shows it (children and caret included).
 BOOL UiSaveWidgetPng(HWND hWnd, const char* path);
+// Whether the window's widget takes input (its own state and its parents').
+BOOL UiIsWidgetEnabled(HWND hWnd);
 
 struct UiCaretState {
   HWND hwnd = nullptr;

@@ -412,6 +412,11 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   return was;
 }
 
+BOOL UiIsWidgetEnabled(HWND hWnd) {
+  Window* w = FromHandle(hWnd);
+  return w && w->widget && w->widget->isEnabled();
+}
+
 BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
   Window* w = FromHandle(hWnd);
   if (!w) return FALSE;
@@ -423,6 +428,17 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
     w->style |= WS_DISABLED;
   w->widget->setEnabled(bEnable != 0);
   if (!bEnable) {
+    // Windows it owns (a modal dialog over it) stay usable, as on the
+    // original platform; Qt would disable them with their parent widget.
+    std::vector<QWidget*> owned;
+    {
+      std::lock_guard<std::mutex> lock(g_handleLock);
+      for (const auto& [id, o] : g_windows)
+        if (o != w && o->widget && !(o->style & WS_CHILD) && o->widget->parentWidget() == w->widget &&
+            !(o->style & WS_DISABLED))
+          owned.push_back(o->widget);
+    }
+    for (QWidget* q : owned) q->setEnabled(true);
     HWND f = FocusWindow();
     if (f && (f == hWnd || IsChild(hWnd, f))) SetFocus(nullptr);
   }

@@ -22,6 +22,7 @@
 #include "shell/TolvarIds.h"
 #include "shell/TolvarModule.h"
 #include "testkit/DialogDriver.h"
+#include "ui/TestHooks.h"
 
 namespace {
 
@@ -261,8 +262,10 @@ TEST_F(TolvarAboutBox, ShowsTheVersionAndClosesWithOK) {
   CDialogDriver driver;
   std::string caption, version, copyright, button;
   RECT client{}, expected{0, 0, 210, 110};
-  bool isDefault = false;
+  bool isDefault = false, takesInput = false;
   driver.Queue([&](HWND h) {
+    // Its owner, the form, is disabled while it runs; the box is not.
+    takesInput = UiIsWidgetEnabled(h) && UiIsWidgetEnabled(FindDlgControl(h, IDOK));
     char buf[128];
     GetWindowTextA(h, buf, sizeof buf);
     caption = buf;
@@ -283,6 +286,7 @@ TEST_F(TolvarAboutBox, ShowsTheVersionAndClosesWithOK) {
   EXPECT_EQ(copyright, "Copyright (C) 2026 Pelmora");
   EXPECT_EQ(button, "OK(&O)");
   EXPECT_TRUE(isDefault);
+  EXPECT_TRUE(takesInput);
   EXPECT_EQ(client.right - client.left, expected.right - expected.left);
   EXPECT_EQ(client.bottom - client.top, expected.bottom - expected.top - 50);
 }
