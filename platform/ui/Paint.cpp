@@ -283,8 +283,9 @@ BOOL RedrawWindow(HWND hWnd, LPCRECT r, HRGN, UINT flags) {
   return TRUE;
 }
 
-// Moves the pixels of the rectangle (the client area by default) within
-// itself and the clip; the band that nothing moves into keeps its pixels.
+// Moves the pixels of the rectangle (the client area by default); they may
+// land outside it, within the clip (the client area by default). The band
+// that nothing moves into keeps its pixels.
 int ScrollWindowEx(HWND hWnd, int dx, int dy, LPCRECT prcScroll, LPCRECT prcClip, HRGN, LPRECT prcUpdate,
                    UINT flags) {
   Window* w = FromHandle(hWnd);
@@ -294,7 +295,7 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, LPCRECT prcScroll, LPCRECT prcClip
   QRect R = prcScroll ? ToQRect(*prcScroll).intersected(client) : client;
   QRect C = prcClip ? ToQRect(*prcClip).intersected(client) : client;
   QRect area = R.intersected(C);
-  QRect dest = R.translated(dx, dy).intersected(area);
+  QRect dest = R.intersected(C).translated(dx, dy).intersected(C);
   if (!w->surface.isNull() && !dest.isEmpty()) {
     QImage src = w->surface.copy(dest.translated(-dx, -dy));
     QPainter p(&w->surface);
@@ -304,10 +305,10 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, LPCRECT prcScroll, LPCRECT prcClip
   QRegion uncovered = QRegion(area) - QRegion(dest);
   // What was waiting to be painted moves with the pixels.
   QRegion inside = w->update & QRegion(R);
-  if (!inside.isEmpty()) w->update = (w->update - inside) | (inside.translated(dx, dy) & QRegion(area));
+  if (!inside.isEmpty()) w->update = (w->update - inside) | (inside.translated(dx, dy) & QRegion(C));
   if (flags & SW_INVALIDATE) InvalidateWindow(w, uncovered, (flags & SW_ERASE) != 0);
   if (prcUpdate) *prcUpdate = ToRECT(uncovered.boundingRect());
-  ShowSurfaceRect(w, area);
+  ShowSurfaceRect(w, area.united(dest));
   if (w->recording) {
     UiDrawCall c;
     c.call = "ScrollWindowEx";

@@ -56,6 +56,7 @@ TEST_F(UiTest, ScrollWindowExMovesPixelsAndLeavesTheBand) {
   EXPECT_EQ(moved[50 * w + 5], after[40 * w + 5]);
   EXPECT_EQ(moved[25 * w + 5], after[25 * w + 5]);  // the band above
   EXPECT_EQ(moved[50 * w + 40], after[50 * w + 40]);  // outside the rectangle
+  EXPECT_EQ(moved[85 * w + 5], after[75 * w + 5]);    // without a clip, pixels leave the rectangle
   ASSERT_TRUE(GetUpdateRect(child, &r, FALSE));
   EXPECT_EQ(CRect(r), CRect(0, 20, 30, 30));
 }
