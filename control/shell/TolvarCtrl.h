@@ -74,6 +74,8 @@ class CTolvarCtrl : public COleControl {
   // The address column's rows of the offsets nFrom..nTo (negative: all
   // visible rows), painted level with the editor's rows.
   void DrawAddresses(int nFrom, int nTo);
+  // Moves the address column's pixels by n rows with the editor's.
+  void ScrollAddresses(int n);
   // "書禁", "上書" or "挿入" at (1, 1), with the selected font and colours.
   void DrawModeIndicator(CDC* pdc);
 

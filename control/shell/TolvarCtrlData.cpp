@@ -110,11 +110,9 @@ LONG CTolvarCtrl::SaveAs(LPCSTR strFile) {
   return m_buffer.GetLength();
 }
 
-LONG CTolvarCtrl::Select(LONG, LONG) {
+LONG CTolvarCtrl::Select(LONG SelStart, LONG SelEnd) {
   if (!m_pEdit) ThrowNoEditor();
-  // The editor's SelectRange, once the editor has its navigation layer;
-  // until then the call is refused.
-  ThrowError(CTL_E_ILLEGALFUNCTIONCALL);
+  return m_pEdit->SelectRange(SelStart, SelEnd);
 }
 
 int CTolvarCtrl::ReplaceData(int nStart, const CELL* pCells, int nDelete, int nInsert) {

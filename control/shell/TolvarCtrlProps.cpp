@@ -93,10 +93,13 @@ void CTolvarCtrl::SetTextEncode(LONG nNewValue) {
   m_nTextEncode = nNewValue;
   if (m_pEdit) {
     if (nNewValue == ENCODE_SJIS) m_pEdit->ClassifyAll();
-    // The caret leaves the text pane when there is none: the pane switch
-    // comes with the editor's navigation layer; until then the caret is moved
-    // to the hexadecimal pane here.
-    if (nNewValue < 0) m_pEdit->m_bTextPane = m_pEdit->m_bMarkPane = FALSE;
+    // The caret leaves the text pane when there is none.
+    if (nNewValue < 0) {
+      if (m_pEdit->m_hWnd)
+        m_pEdit->SwitchPane();
+      else
+        m_pEdit->m_bTextPane = m_pEdit->m_bMarkPane = FALSE;
+    }
   }
   InvalidateControl();
   SetModifiedFlag();

@@ -102,6 +102,15 @@ BOOL CTolvarCtrl::PreTranslateMessage(MSG* pMsg) {
   return COleControl::PreTranslateMessage(pMsg);
 }
 
+void CTolvarCtrl::ScrollAddresses(int n) {
+  if (n == 0 || !m_hWnd) return;
+  CRect rc;
+  GetClientRect(rc);
+  rc.top = m_nHeaderHeight + 1 + (n > 0 ? n * m_nLineHeight : 0);
+  rc.right = 6 * m_nCharWidth;
+  ScrollWindowEx(0, -n * m_nLineHeight, rc, nullptr, nullptr, nullptr, 0);
+}
+
 void CTolvarCtrl::DrawAddresses(int nFrom, int nTo) {
   if (!m_hWnd || !m_pEdit) return;
   const int top = m_pEdit->m_nTopRow, h = m_nLineHeight, w = m_nCharWidth;

@@ -86,7 +86,8 @@ void CHexEditWnd::DrawRange(CDC* pDC, int nFrom, int nTo, BOOL bMarks) {
   if (bMarks) {
     int s = SelStart(), e = SelEnd();
     if (s <= nTo && e >= nFrom) InvertSelRange(pDC, std::max(from, s), std::min(to + 1, e));
-    InvertCaretMark(pDC, m_bTextPane, TRUE);
+    // Only a repainted caret cell lost its mark; elsewhere a second inversion would take it away.
+    if (m_nCaret >= from && m_nCaret <= to) InvertCaretMark(pDC, m_bTextPane, TRUE);
   }
   if (from % 16 == 0 || to % 16 == 15 || to - from >= 16) m_pCtrl->DrawAddresses(from, to);
 }

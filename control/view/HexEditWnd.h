@@ -48,11 +48,39 @@ class CHexEditWnd : public CWnd {
   void InvertCaretMark(CDC* pDC, BOOL bTextPane, BOOL bOnlyIfFocused);
   void OnPaint(CDC* pDC);
 
-  // The platform caret, as far as painting brackets it.
+  // The caret and the selection (HexEditCaret.cpp). SetSel is the one way
+  // the selection changes; it repaints only what differs.
+  void SetSel(CDC* pDC, int nAnchor, int nCaret, BOOL bShowCaret);
+  void SetSel(int nAnchor, int nCaret, BOOL bShowCaret);
   void HideEditCaret();
   void ShowEditCaret();
   CPoint PlaceCaret();
   CPoint UpdateCaret();
+  SIZE CaretShape() const;
+  void CreateEditCaret();
+  void UpdateInsertMode();
+  void SetInputPane(BOOL bTextPane);
+  void SetImePosition(int x, int y);
+  void OnSetFocus(CWnd* pOldWnd) override;
+  void OnKillFocus(CWnd* pNewWnd) override;
+
+  // Keyboard navigation and the commands that move (HexEditNav.cpp).
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  void MoveCaret(int n);
+  void SwitchPane();
+  int GoToOffset(int nOffset);
+  int SelectRange(int nStart, int nEnd);
+
+  // Scrolling (HexEditScroll.cpp).
+  void ScrollRows(CDC* pDC, int n, BOOL bCaret);
+  void ScrollRows(int n, BOOL bCaret);
+  void ScrollToSelStart(CDC* pDC);
+  void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+  BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+  // The visible rows repainted with the top row as it now is.
+  void RedrawView(CDC* pDC);
+  // The last visible row is cut off and is the row of offset p.
+  bool IsOnPartialLastRow(int p) const;
 
   // Layout numbers of the control this view belongs to.
   ViewMetrics Metrics() const;

@@ -148,15 +148,13 @@ TEST_F(TolvarEditorData, ClassifyRangeIsLazyAndWidensToCharacters) {
 
 namespace {
 
-// Select and SetSelData come with the navigation and clipboard layers; until
-// then they are refused and change nothing.
-TEST_F(TolvarEditorData, SelectAndSetSelDataAreRefusedForNow) {
+// SetSelData comes with the clipboard layer; until
+// then it is refused and changes nothing.
+TEST_F(TolvarEditorData, SetSelDataIsRefusedForNow) {
   SetData(Bytes(10));
   Var bytes = Var::Array(VT_UI1, 4);
   Answer a = Disp().Call(u"SetSelData", {bytes, Var::I4(4)});
-  Answer b = Disp().Call(u"Select", {Var::I4(1), Var::I4(5)});
   EXPECT_EQ(a.excep.scode, CTL_E_ILLEGALFUNCTIONCALL);
-  EXPECT_EQ(b.excep.scode, CTL_E_ILLEGALFUNCTIONCALL);
   EXPECT_EQ(ctrl->m_buffer.GetLength(), 10);
   EXPECT_EQ(Edit()->m_nCaret, 0);
 }
