@@ -108,7 +108,11 @@ void CTolvarCtrl::ScrollAddresses(int n) {
   GetClientRect(rc);
   rc.top = m_nHeaderHeight + 1 + (n > 0 ? n * m_nLineHeight : 0);
   rc.right = 6 * m_nCharWidth;
-  ScrollWindowEx(0, -n * m_nLineHeight, rc, nullptr, nullptr, nullptr, 0);
+  // Only where rows are drawn: a pixel row below the last one is never
+  // painted again, so nothing may move into it.
+  CRect clip(0, m_nHeaderHeight + 1, rc.right, rc.bottom);
+  clip.bottom = std::min<LONG>(clip.bottom, clip.top + m_nVisibleRows * m_nLineHeight);
+  ScrollWindowEx(0, -n * m_nLineHeight, rc, clip, nullptr, nullptr, 0);
 }
 
 void CTolvarCtrl::DrawAddresses(int nFrom, int nTo) {
@@ -118,7 +122,8 @@ void CTolvarCtrl::DrawAddresses(int nFrom, int nTo) {
   if (nFrom >= 0 && nTo >= 0) {
     i0 = nFrom / 16 - top;
     if (i0 < 0) return;
-    i1 = (nTo + 15) / 16 - top;
+    // Rows out of view have no place in the column.
+    i1 = std::min((nTo + 15) / 16 - top, m_nVisibleRows);
   }
   const int n = m_buffer.GetLength();
   CClientDC dc(this);

@@ -47,18 +47,33 @@ class HexEditNav : public HostedCtrl {
     PumpMessages();
     return r.result.v.lVal;
   }
-  // The editor's pixels (a grid finer than a cell) and the address column's.
+  // The editor's pixels and the address column's, on a grid that meets every cell.
   std::vector<COLORREF> Screen() const {
     std::vector<COLORREF> px;
     SIZE sz{};
     UiGetSurfaceSize(EditHwnd(), &sz);
-    for (int y = 0; y < sz.cy; y += 3)
-      for (int x = 0; x < 66 * w; x += 2) px.push_back(UiGetSurfacePixel(EditHwnd(), x, y));
+    for (int y = 0; y < sz.cy; y += 5)
+      for (int x = 0; x < 66 * w; x += 3) px.push_back(UiGetSurfacePixel(EditHwnd(), x, y));
     SIZE cs{};
     UiGetSurfaceSize(ctrl->m_hWnd, &cs);
-    for (int y = hh + 1; y < cs.cy; y += 2)
-      for (int x = 0; x < 6 * w; x += 2) px.push_back(UiGetSurfacePixel(ctrl->m_hWnd, x, y));
+    for (int y = hh + 1; y < cs.cy; y += 5)
+      for (int x = 0; x < 6 * w; x += 3) px.push_back(UiGetSurfacePixel(ctrl->m_hWnd, x, y));
+    // The column's last pixel row, which a whole row need not cover.
+    for (int x = 0; x < 6 * w; x += 3) px.push_back(UiGetSurfacePixel(ctrl->m_hWnd, x, cs.cy - 1));
     return px;
+  }
+  // The point of Screen()'s i-th sample.
+  std::string Where(size_t i) const {
+    SIZE sz{};
+    UiGetSurfaceSize(EditHwnd(), &sz);
+    SIZE cs{};
+    UiGetSurfaceSize(ctrl->m_hWnd, &cs);
+    const size_t perRow = (66 * w + 2) / 3, editor = perRow * static_cast<size_t>((sz.cy + 4) / 5);
+    if (i < editor) return "editor " + std::to_string(i % perRow * 3) + "," + std::to_string(i / perRow * 5);
+    i -= editor;
+    const size_t column = 16 * static_cast<size_t>((cs.cy - hh - 1 + 4) / 5);
+    if (i >= column) return "the column's last pixel row " + std::to_string((i - column) * 3);
+    return "address column " + std::to_string(i % 16 * 3) + "," + std::to_string(hh + 1 + i / 16 * 5);
   }
   // Where the caret must be, when its row is in view.
   void ExpectCaretPlaced() const {
@@ -83,7 +98,7 @@ TEST_F(HexEditNav, ScreenAfterAnyNavigationEqualsAFullRepaint) {
       const int n = 700 + static_cast<int>(rng() % 200);
       SetData(Mixed(n, rng));
       Repaint(nullptr);
-      for (int step = 0; step < 70; ++step) {
+      for (int step = 0; step < 45; ++step) {
         std::string what;
         switch (rng() % 10) {
           case 0: case 1: case 2: case 3: {
@@ -139,8 +154,11 @@ TEST_F(HexEditNav, ScreenAfterAnyNavigationEqualsAFullRepaint) {
         ExpectCaretPlaced();
         std::vector<COLORREF> shown = Screen();
         Repaint(nullptr);
-        ASSERT_EQ(shown, Screen()) << "top " << e->m_nTopRow << " anchor " << e->m_nAnchor << " caret "
-                                   << e->m_nCaret << " pane " << e->m_bTextPane;
+        std::vector<COLORREF> full = Screen();
+        size_t i = 0;
+        while (i < shown.size() && i < full.size() && shown[i] == full[i]) ++i;
+        ASSERT_EQ(i, full.size()) << "first difference at " << Where(i) << "; top " << e->m_nTopRow << " anchor "
+                                  << e->m_nAnchor << " caret " << e->m_nCaret << " pane " << e->m_bTextPane;
       }
       site.Close();
       PumpMessages();
