@@ -30,6 +30,17 @@ class CHostWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  // The container gives the active control the focus whenever its window is
+  // activated, as a form does for its control.
+  void changeEvent(QEvent* e) override {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+      HWND hControl = m_form.ControlWindow();
+      HWND hFocus = ::GetFocus();
+      if (hControl && !(hFocus == hControl || ::IsChild(hControl, hFocus))) ::SetFocus(hControl);
+      else if (hFocus) ::SetFocus(hFocus);
+    }
+  }
 
  private:
   void BuildMenus();

@@ -75,7 +75,13 @@ void QtFocusedWindow(HWND h) {
 void TopLevelActivated(HWND h) {
   Window* w = FromHandle(h);
   if (!w) return;
-  if (g_focus && (g_focus == h || IsChild(h, g_focus))) return;
+  if (g_focus && (g_focus == h || IsChild(h, g_focus))) {
+    // Qt may have dropped its own focus meanwhile (a reparented widget, an
+    // activation by the window manager): the focused window gets it back.
+    Window* f = FromHandle(g_focus);
+    if (f && f->widget && !f->widget->hasFocus()) f->widget->setFocus(Qt::ActiveWindowFocusReason);
+    return;
+  }
   SetFocus(FromHandle(w->lastFocus) && IsChild(h, w->lastFocus) ? w->lastFocus : h);
 }
 
@@ -101,7 +107,12 @@ using namespace ui;
 HWND SetFocus(HWND hWnd) {
   HWND old = g_focus;
   if (hWnd && !FromHandle(hWnd)) return nullptr;
-  if (hWnd == old) return old;
+  if (hWnd == old) {
+    // Already ours, but Qt's focus may have wandered (a reparented widget).
+    Window* w = FromHandle(hWnd);
+    if (w && w->widget && !w->widget->hasFocus()) w->widget->setFocus(Qt::OtherFocusReason);
+    return old;
+  }
   g_focus = hWnd;
   if (old && FromHandle(old)) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
   if (g_focus != hWnd) return old;  // the handler moved the focus elsewhere

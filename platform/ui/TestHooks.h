@@ -44,6 +44,10 @@ BOOL UiSaveSurfacePng(HWND hWnd, const char* path, BOOL bWithCaret);
 BOOL UiSaveWidgetPng(HWND hWnd, const char* path);
 // Whether the window's widget takes input (its own state and its parents').
 BOOL UiIsWidgetEnabled(HWND hWnd);
+// Whether the window's widget has Qt's keyboard focus; dropping it stands for
+// Qt losing it behind our back (a widget moved into another window).
+BOOL UiWidgetHasFocus(HWND hWnd);
+void UiDropWidgetFocus(HWND hWnd);
 
 struct UiCaretState {
   HWND hwnd = nullptr;

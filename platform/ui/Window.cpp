@@ -412,6 +412,15 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   return was;
 }
 
+BOOL UiWidgetHasFocus(HWND hWnd) {
+  Window* w = FromHandle(hWnd);
+  return w && w->widget && w->widget->hasFocus();
+}
+
+void UiDropWidgetFocus(HWND hWnd) {
+  if (Window* w = FromHandle(hWnd); w && w->widget) w->widget->clearFocus();
+}
+
 BOOL UiIsWidgetEnabled(HWND hWnd) {
   Window* w = FromHandle(hWnd);
   return w && w->widget && w->widget->isEnabled();

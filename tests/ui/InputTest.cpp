@@ -202,6 +202,15 @@ TEST_F(UiTest, FocusMovesWithTheOtherWindowInItsMessages) {
   other.DestroyWindow();
 }
 
+TEST_F(UiTest, SetFocusOnTheFocusWindowGivesItsWidgetTheKeysBack) {
+  ASSERT_EQ(GetFocus(), child.m_hWnd);
+  UiDropWidgetFocus(child);
+  ASSERT_FALSE(UiWidgetHasFocus(child));
+  child.SetFocus();
+  EXPECT_TRUE(UiWidgetHasFocus(child));
+  EXPECT_TRUE(child.Only(WM_SETFOCUS, WM_KILLFOCUS).empty());  // no focus change to report
+}
+
 TEST_F(UiTest, TheWaitCursorIsCounted) {
   frame.BeginWaitCursor();
   {
