@@ -65,9 +65,16 @@ LRESULT CHexEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
-// The shortcut keys come with the command layer; until then no key is a
-// command of the editor, and every key reaches the window's own handling.
-BOOL CHexEditWnd::TranslateKey(UINT, LPARAM) { return FALSE; }
+// The shortcut keys come with the command layer; of them only the pane
+// switch (Ctrl+Tab) is here yet, and every other key reaches the window's
+// own handling.
+BOOL CHexEditWnd::TranslateKey(UINT nChar, LPARAM) {
+  if (nChar == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000)) {
+    SwitchPane();
+    return TRUE;
+  }
+  return FALSE;
+}
 
 // Characters are the editor's alone: the control consumes every one. Typing
 // comes with the typing layer; until then a character changes nothing.

@@ -270,6 +270,17 @@ TEST_F(HexEditNav, SwitchPaneWithoutTextPane) {
   EXPECT_FALSE(Edit()->m_bTextPane);
 }
 
+TEST_F(HexEditNav, CtrlTabSwitchesThePaneAndTabAloneDoesNot) {
+  ASSERT_TRUE(HostRows(false));
+  SetData(Counting(40));
+  Key(VK_TAB);
+  EXPECT_FALSE(Edit()->m_bTextPane);
+  Key(VK_TAB, UI_MOD_CONTROL);
+  EXPECT_TRUE(Edit()->m_bTextPane);
+  Key(VK_TAB, UI_MOD_CONTROL);
+  EXPECT_FALSE(Edit()->m_bTextPane);
+}
+
 TEST_F(HexEditNav, PartlyVisibleLastRowScrollsIntoView) {
   ASSERT_TRUE(HostRows(true));
   ASSERT_EQ(R(), 21);  // the last one shows a single pixel row
