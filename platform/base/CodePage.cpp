@@ -4,7 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -15,7 +18,11 @@ std::mutex g_iconvLock;
 std::string Convert(const char* to, const char* from, const std::string& in, const std::string& replacement,
                     size_t inUnit, bool* pClean) {
   std::lock_guard<std::mutex> lock(g_iconvLock);
-  iconv_t cd = iconv_open(to, from);
+  // Opening a descriptor costs far more than a short conversion: keep one per
+  // direction for the life of the process.
+  static std::map<std::pair<std::string, std::string>, iconv_t> s_open;
+  iconv_t& cd = s_open[{to, from}];
+  if (!cd) cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     if (pClean) *pClean = false;
     return in;
@@ -54,7 +61,7 @@ std::string Convert(const char* to, const char* from, const std::string& in, con
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
-  iconv_close(cd);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
   if (pClean) *pClean = clean;
   return out;
 }
