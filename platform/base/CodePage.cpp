@@ -19,9 +19,10 @@ std::string Convert(const char* to, const char* from, const std::string& in, con
                     size_t inUnit, bool* pClean) {
   std::lock_guard<std::mutex> lock(g_iconvLock);
   // Opening a descriptor costs far more than a short conversion: keep one per
-  // direction for the life of the process.
-  static std::map<std::pair<std::string, std::string>, iconv_t> s_open;
-  iconv_t& cd = s_open[{to, from}];
+  // direction for the life of the process (never destroyed, so that a
+  // conversion during the process's exit still finds it).
+  static auto* s_open = new std::map<std::pair<std::string, std::string>, iconv_t>;
+  iconv_t& cd = (*s_open)[{to, from}];
   if (!cd) cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     if (pClean) *pClean = false;
