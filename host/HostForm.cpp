@@ -108,12 +108,12 @@ BOOL CHostForm::SaveForm(const std::string& path, std::string* pError) {
     *pError = "the control did not save its properties";
     return FALSE;
   }
-  std::string text;
-  if (!form.Format(&text)) {
-    *pError = "a property value cannot be written as text";
+  CString err;
+  if (!form.Save(path.c_str(), &err)) {
+    *pError = path + ": " + err.str();
     return FALSE;
   }
-  return WriteFileReplacing(path, text, pError);
+  return TRUE;
 }
 
 namespace {
@@ -257,28 +257,13 @@ BOOL CHostForm::SaveData(const std::string& path, std::string* pError) {
     *pError = path + ": a folder, not a file";
     return FALSE;
   }
-  std::string tmp = path + ".XXXXXX";
-  int fd = mkstemp(tmp.data());
-  if (fd < 0) {
-    *pError = path + ": cannot be written (" + std::strerror(errno) + ")";
-    return FALSE;
-  }
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~mask));
-  close(fd);
-  std::vector<VARIANT> args = {PathArg(tmp)};
+  // SaveAs itself writes beside the file and replaces it only when complete.
+  std::vector<VARIANT> args = {PathArg(path)};
   DispAnswer a;
   InvokeByName(Control(), "SaveAs", DispKind::Method, args, &a);
   VariantClear(&args[0]);
   if (FAILED(a.hr)) {
-    unlink(tmp.c_str());
     *pError = CallError(path, a);
-    return FALSE;
-  }
-  if (rename(tmp.c_str(), path.c_str()) != 0) {
-    *pError = path + ": cannot be replaced (" + std::strerror(errno) + ")";
-    unlink(tmp.c_str());
     return FALSE;
   }
   m_bCarriedModified = FALSE;
@@ -290,47 +275,6 @@ BOOL CHostForm::IsDataModified() {
   DispAnswer a;
   InvokeByName(Control(), "Modified", DispKind::Get, none, &a);
   return m_bCarriedModified || (SUCCEEDED(a.hr) && a.result.vt == VT_BOOL && a.result.boolVal != VARIANT_FALSE);
-}
-
-BOOL WriteFileReplacing(const std::string& path, const std::string& bytes, std::string* pError) {
-  std::string tmp = path + ".XXXXXX";
-  int fd = mkstemp(tmp.data());
-  if (fd < 0) {
-    *pError = path + ": cannot be written (" + std::strerror(errno) + ")";
-    return FALSE;
-  }
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  bool ok = true;
-  while (left && ok) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) {
-      p += n;
-      left -= static_cast<size_t>(n);
-    }
-  }
-  int err = ok ? 0 : errno;
-  // The new file keeps the old one's permissions, or gets the usual ones.
-  struct stat st;
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~mask));
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && rename(tmp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    unlink(tmp.c_str());
-    *pError = path + ": cannot be written (" + std::strerror(err ? err : EIO) + ")";
-    return FALSE;
-  }
-  return TRUE;
 }
 
 std::string WhyUnreadable(const std::string& path) {

@@ -70,9 +70,6 @@ class CHostForm : public CWnd {
   std::string m_strSource;
 };
 
-// Replaces a file with new contents through a temporary file beside it, so
-// a failed write leaves the old file whole. FALSE with *pError on failure.
-BOOL WriteFileReplacing(const std::string& path, const std::string& bytes, std::string* pError);
 // The usual reasons a path cannot be read as a file: missing, a folder,
 // unreadable. Empty when it can be opened.
 std::string WhyUnreadable(const std::string& path);

@@ -41,43 +41,13 @@ int CByteBuffer::LoadFile(LPCSTR szPath) {
 }
 
 int CByteBuffer::SaveFile(LPCSTR szPath) {
-  // Write a complete copy beside the target, then put it in the target's place.
-  std::string target = ResolveFileLinks(szPath);
-  DWORD attr = GetFileAttributes(target.c_str());
-  bool exists = attr != INVALID_FILE_ATTRIBUTES;
-  if (exists && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return -1;
-
-  char temp[MAX_PATH];
-  if (!GetTempFileName(GetFolderOfPath(target.c_str()).c_str(), "tlv", 0, temp)) return -1;
-  CFile file;
-  if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite)) {
-    DeleteFile(temp);
-    return -1;
-  }
-  try {
+  BOOL written = WriteFileReplacing(szPath, [this](CFile& file) {
     BYTE chunk[kSaveChunk];
     for (int i = 0; i < m_nLength;) {
       int n = CopyOut(i, std::min(kSaveChunk, m_nLength - i), chunk);
       file.Write(chunk, static_cast<UINT>(n));
       i += n;
     }
-    file.Flush();
-  } catch (const CFileException&) {
-    file.Abort();
-    DeleteFile(temp);
-    return -1;
-  }
-  try {
-    file.Close();
-  } catch (const CFileException&) {
-    DeleteFile(temp);
-    throw;
-  }
-  BOOL placed = exists ? ReplaceFile(target.c_str(), temp, nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)
-                       : MoveFileEx(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!placed) {
-    DeleteFile(temp);
-    return -1;
-  }
-  return m_nLength;
+  });
+  return written ? m_nLength : -1;
 }

@@ -2,6 +2,7 @@
 // Plain functions over the byte store, so that the editor window and the find
 // engine share one definition and tests need no window.
 #pragma once
+#include "base/CodePage.h"
 #include "store/ByteBuffer.h"
 
 constexpr CELL kCellNotPrintable = 0x0200;
@@ -14,8 +15,8 @@ enum TypTextEncode { ENCODE_SJIS = 0, ENCODE_ANSI = 1, ENCODE_NONE = -1 };
 
 // ASCII 0x20-0x7E and the single-byte katakana and punctuation 0xA1-0xDF.
 inline bool SjisIsPrintable(BYTE b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF); }
-inline bool SjisIsFirstByte(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-inline bool SjisIsSecondByte(BYTE b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+inline bool SjisIsFirstByte(BYTE b) { return IsCp932LeadByte(b); }
+inline bool SjisIsSecondByte(BYTE b) { return IsCp932TrailByte(b); }
 
 // Rewrites the cell(s) of the character at d and returns the step (1 or 2).
 // In Shift-JIS mode a possible first byte followed by a possible second byte

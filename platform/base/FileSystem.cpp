@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "base/CodePage.h"
+#include "base/File.h"
 #include "base/Paths.h"
 #include "base/WinError.h"
 
@@ -194,7 +195,7 @@ std::string GetFolderOfPath(LPCSTR lpFileName) {
   size_t lastSep = std::string::npos;
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < s.size()) {
+    if (IsCp932LeadByte(c) && i + 1 < s.size()) {
       ++i;
       continue;
     }
@@ -393,3 +394,36 @@ UINT GetSystemDirectory(LPSTR lpBuffer, UINT uSize) { return CopyFixedPath("C:\\
 UINT GetWindowsDirectory(LPSTR lpBuffer, UINT uSize) { return CopyFixedPath("C:\\Windows", lpBuffer, uSize); }
 
 UINT SetErrorMode(UINT uMode) { return g_errorMode.exchange(uMode); }
+
+BOOL WriteFileReplacing(LPCSTR lpFileName, const std::function<void(CFile&)>& pfnWrite) {
+  std::string target = ResolveFileLinks(lpFileName);
+  DWORD attr = GetFileAttributes(target.c_str());
+  bool exists = attr != INVALID_FILE_ATTRIBUTES;
+  if (exists && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return FALSE;
+
+  char temp[MAX_PATH];
+  if (!GetTempFileName(GetFolderOfPath(target.c_str()).c_str(), "tlv", 0, temp)) return FALSE;
+  CFile file;
+  if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite)) {
+    DeleteFile(temp);
+    return FALSE;
+  }
+  try {
+    pfnWrite(file);
+    file.Flush();
+  } catch (const CFileException&) {
+    file.Abort();
+    DeleteFile(temp);
+    return FALSE;
+  }
+  try {
+    file.Close();
+  } catch (const CFileException&) {
+    DeleteFile(temp);
+    throw;
+  }
+  BOOL placed = exists ? ReplaceFile(target.c_str(), temp, nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)
+                       : MoveFileEx(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!placed) DeleteFile(temp);
+  return placed;
+}

@@ -1,8 +1,11 @@
 // Files and folders by name. Names are code page 932 bytes, Windows form or native.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "base/WinTypes.h"
+
+class CFile;
 
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 #define FILE_ATTRIBUTE_READONLY 0x00000001
@@ -89,3 +92,12 @@ UINT SetErrorMode(UINT uMode);
 #define RemoveDirectoryA RemoveDirectory
 #define GetSystemDirectoryA GetSystemDirectory
 #define GetWindowsDirectoryA GetWindowsDirectory
+
+// Ours: writes a file so that a failure never damages the one it replaces.
+// The contents go to a temporary file beside the target (after following
+// symbolic links), written by pfnWrite (which throws CFileException on a
+// failing write) and flushed; only then is it put in the target's place,
+// which keeps the target's permissions. FALSE, with nothing changed, when the
+// target is a folder or read-only or anything fails; a failing close throws
+// its CFileException after the temporary file is removed.
+BOOL WriteFileReplacing(LPCSTR lpFileName, const std::function<void(CFile&)>& pfnWrite);

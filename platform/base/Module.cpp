@@ -17,6 +17,7 @@
 #include "base/FileSystem.h"
 #include "base/ModuleImage.h"
 #include "base/Paths.h"
+#include "base/Runtime.h"
 #include "base/WinError.h"
 
 namespace {
@@ -72,17 +73,7 @@ tolvar_mod::LoadedModule Describe(HMODULE h) {
 }
 
 bool SameNameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (IsCp932LeadByte(x) && i + 1 < a.size()) {
-      if (x != y || a[i + 1] != b[i + 1]) return false;
-      ++i;
-      continue;
-    }
-    if (std::tolower(x) != std::tolower(y)) return false;
-  }
-  return true;
+  return _mbsicmp(reinterpret_cast<const unsigned char*>(a.c_str()), reinterpret_cast<const unsigned char*>(b.c_str())) == 0;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "base/CodePage.h"
 #include "base/Paths.h"
+#include "base/Runtime.h"
 #include "base/WinError.h"
 
 namespace {
@@ -36,21 +37,10 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-// Compares ASCII letters without case, leaving double-byte characters whole.
+// Names compare as _mbsicmp does: ASCII letters without case, double-byte
+// characters whole.
 bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (IsCp932LeadByte(x) && i + 1 < a.size()) {
-      if (x != y || a[i + 1] != b[i + 1]) return false;
-      ++i;
-      continue;
-    }
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
+  return _mbsicmp(reinterpret_cast<const unsigned char*>(a.c_str()), reinterpret_cast<const unsigned char*>(b.c_str())) == 0;
 }
 
 // A header line "[name]" gives the trimmed name.

@@ -4,33 +4,17 @@
 #include <cstring>
 
 #include "base/CodePage.h"
+#include "base/Runtime.h"
 
 int CString::Compare(LPCSTR psz) const {
   int r = std::strcmp(m_str.c_str(), psz ? psz : "");
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-namespace {
-int FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-}  // namespace
-
 int CString::CompareNoCase(LPCSTR psz) const {
-  const unsigned char* a = reinterpret_cast<const unsigned char*>(m_str.c_str());
-  const unsigned char* b = reinterpret_cast<const unsigned char*>(psz ? psz : "");
-  while (true) {
-    if (IsCp932LeadByte(*a) && a[1] != 0 && IsCp932LeadByte(*b) && b[1] != 0) {
-      if (a[0] != b[0]) return a[0] < b[0] ? -1 : 1;
-      if (a[1] != b[1]) return a[1] < b[1] ? -1 : 1;
-      a += 2;
-      b += 2;
-      continue;
-    }
-    int ca = FoldAscii(*a), cb = FoldAscii(*b);
-    if (ca != cb) return ca < cb ? -1 : 1;
-    if (ca == 0) return 0;
-    ++a;
-    ++b;
-  }
+  int r = _mbsicmp(reinterpret_cast<const unsigned char*>(m_str.c_str()),
+                   reinterpret_cast<const unsigned char*>(psz ? psz : ""));
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
 CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength() - nFirst); }

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "base/CodePage.h"
+#include "base/File.h"
+#include "base/FileSystem.h"
 #include "base/Paths.h"
 
 namespace {
@@ -15,21 +17,6 @@ constexpr int kMaxDepth = 8;
 
 std::string Utf8Of(const std::u16string& s) { return Utf16ToUtf8(s); }
 
-std::string FormatCurrency(LONGLONG v) {
-  bool neg = v < 0;
-  unsigned long long u = neg ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  std::string s = std::to_string(u / 10000);
-  unsigned frac = static_cast<unsigned>(u % 10000);
-  if (frac) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, ".%04u", frac);
-    std::string f = buf;
-    while (f.back() == '0') f.pop_back();
-    s += f;
-  }
-  return neg ? "-" + s : s;
-}
-
 // The value as it is written after "=", or false for one a form cannot hold.
 bool FormatValue(const VARIANT& v, std::string* out) {
   char buf[40];
@@ -38,7 +25,15 @@ bool FormatValue(const VARIANT& v, std::string* out) {
     case VT_I2: *out = std::to_string(v.iVal); return true;
     case VT_I4: *out = std::to_string(v.lVal); return true;
     case VT_BOOL: *out = v.boolVal ? "-1  'True" : "0   'False"; return true;
-    case VT_CY: *out = FormatCurrency(v.cyVal.int64); return true;
+    case VT_CY: {
+      // The automation conversion writes what reading it back parses.
+      VARIANT text;
+      VariantInit(&text);
+      if (FAILED(VariantChangeType(&text, &v, 0, VT_BSTR))) return false;
+      *out = Utf8Of(BstrToUtf16(text.bstrVal));
+      VariantClear(&text);
+      return true;
+    }
     case VT_R8:
       std::snprintf(buf, sizeof buf, "%.15g", v.dblVal);
       *out = buf;
@@ -318,10 +313,16 @@ BOOL CFormFile::Save(LPCSTR lpszPath, CString* pstrError) const {
     if (pstrError) *pstrError = "a value cannot be written as text";
     return FALSE;
   }
-  std::ofstream f(PathToNative(lpszPath), std::ios::binary | std::ios::trunc);
-  if (f) f.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (f) f.close();
-  if (!f) {
+  // Written beside the old file and put in its place only when complete.
+  BOOL written;
+  try {
+    written = WriteFileReplacing(lpszPath, [&text](CFile& file) {
+      file.Write(text.data(), static_cast<UINT>(text.size()));
+    });
+  } catch (const CFileException&) {
+    written = FALSE;
+  }
+  if (!written) {
     if (pstrError) *pstrError = "the form file cannot be written";
     return FALSE;
   }

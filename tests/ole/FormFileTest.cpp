@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "ole/FormFile.h"
+#include "testkit/TempFolder.h"
 
 namespace {
 
@@ -95,6 +98,33 @@ TEST(FormFile, SeveralControlsAndNestedBlocks) {
   ASSERT_NE(e, nullptr);
   ASSERT_NE(e->pBlock, nullptr);
   EXPECT_EQ(e->pBlock->Find(u"Depth")->value.lVal, 5);
+}
+
+TEST(FormFile, AFailedSaveKeepsTheOldFile) {
+  CTempFolder dir;
+  std::string path = dir / "Form1.frm";
+  WriteNativeFile(path, "OLD FORM");
+  CFormFile form;
+  CPropertyBag* bag = form.AddControl("X.Y.1", "X1");
+  VARIANT v = Make(VT_BSTR, 0, u"a value long enough to pass the limit of this test");
+  bag->SetValue(u"Text", v);
+  VariantClear(&v);
+  rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit low = old;
+  low.rlim_cur = 16;  // the write fails part-way
+  setrlimit(RLIMIT_FSIZE, &low);
+  CString err;
+  BOOL saved = form.Save(path.c_str(), &err);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved);
+  EXPECT_FALSE(err.IsEmpty());
+  EXPECT_EQ(ReadNativeFile(path), "OLD FORM");
+  EXPECT_TRUE(form.Save(path.c_str(), &err));
+  CFormFile back;
+  EXPECT_TRUE(back.Load(path.c_str(), &err));
 }
 
 TEST(FormFile, MissingFileIsAnError) {
