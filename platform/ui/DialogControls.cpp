@@ -12,40 +12,11 @@ BOOL RegisterClassWithWidget(const WNDCLASSA* wc, ui::WidgetFactory factory);
 
 namespace ui {
 
-namespace {
-bool IsExtended(UINT vk) {
-  return (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE || vk == VK_APPS;
-}
-
-void PostKey(HWND self, QKeyEvent* e, bool down) {
-  e->accept();
-  UINT vk = VirtualKeyOf(e->key(), e->modifiers());
-  if (!vk) {
-    if (!down || e->text().isEmpty()) return;
-    vk = VK_OEM_102;
-  }
-  UpdateAsyncKey(static_cast<int>(vk), down);
-  HWND target = FocusWindow();
-  if (!FromHandle(target)) target = self;
-  bool alt = (e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier);
-  bool sys = alt || vk == VK_MENU || vk == VK_F10;
-  UINT scan = e->nativeScanCode() & 0xFF;
-  LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16);
-  if (IsExtended(vk)) lp |= 1L << 24;
-  if (alt) lp |= 1L << 29;
-  if (!down || e->isAutoRepeat()) lp |= 1L << 30;
-  if (!down) lp |= static_cast<LPARAM>(1UL << 31);
-  UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-  PostInput(target, msg, vk, static_cast<LPARAM>(static_cast<DWORD>(lp)), e->modifiers(),
-            down ? e->text().toStdU16String() : std::u16string());
-}
-}  // namespace
-
 bool ForwardQtInput(HWND self, QEvent* e) {
   switch (e->type()) {
     case QEvent::ShortcutOverride: e->accept(); return true;
-    case QEvent::KeyPress: PostKey(self, static_cast<QKeyEvent*>(e), true); return true;
-    case QEvent::KeyRelease: PostKey(self, static_cast<QKeyEvent*>(e), false); return true;
+    case QEvent::KeyPress: PostKeyInput(self, static_cast<QKeyEvent*>(e), true); return true;
+    case QEvent::KeyRelease: PostKeyInput(self, static_cast<QKeyEvent*>(e), false); return true;
     default: return false;
   }
 }

@@ -153,7 +153,11 @@ void CWindowWidget::moveEvent(QMoveEvent*) {
 
 void CWindowWidget::Key(QKeyEvent* e, bool down) {
   e->accept();
-  if (!m_wnd) return;
+  if (m_wnd) PostKeyInput(m_wnd->handle, e, down);
+}
+
+void PostKeyInput(HWND self, QKeyEvent* e, bool down) {
+  e->accept();
   UINT vk = VirtualKeyOf(e->key(), e->modifiers());
   if (!vk) {
     // A key without a code of its own may still bring text (a character the
@@ -163,7 +167,7 @@ void CWindowWidget::Key(QKeyEvent* e, bool down) {
   }
   UpdateAsyncKey(static_cast<int>(vk), down);
   HWND target = FocusWindow();
-  if (!FromHandle(target)) target = m_wnd->handle;
+  if (!FromHandle(target)) target = self;
   bool alt = (e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier);
   bool sys = alt || vk == VK_MENU || vk == VK_F10 || vk == VK_KANJI;
   // The Kanji key opens and closes the input method, as the system's does.

@@ -1,6 +1,7 @@
 // The Qt widget behind an ordinary window: shows the window's surface with the
 // caret over it, and turns Qt's input into the window's messages.
 #pragma once
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "ui/Internal.h"
@@ -36,6 +37,10 @@ class CWindowWidget : public QWidget {
   void Key(QKeyEvent* e, bool down);
   void Mouse(QMouseEvent* e, int kind);
 };
+
+// A Qt key event as the key message of the focus window (self when the focus
+// is no window of ours), with the original platform's key flags.
+void PostKeyInput(HWND self, QKeyEvent* e, bool down);
 
 // Virtual-key codes of Qt keys and back.
 UINT VirtualKeyOf(int qtKey, Qt::KeyboardModifiers mods);
