@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -22,7 +23,8 @@ std::string StripTrailingSlashes(std::string s) {
   return s;
 }
 
-std::vector<std::string> SplitNormalised(const std::string& s, char sep1, char sep2) {
+// The names of a native path with "." and ".." resolved.
+std::vector<std::string> SplitNormalised(const std::string& s) {
   std::vector<std::string> parts;
   std::string cur;
   auto flush = [&] {
@@ -35,7 +37,7 @@ std::vector<std::string> SplitNormalised(const std::string& s, char sep1, char s
     cur.clear();
   };
   for (char c : s) {
-    if (c == sep1 || c == sep2) flush();
+    if (c == '/') flush();
     else cur += c;
   }
   flush();
@@ -135,34 +137,24 @@ std::string PathToWindows(const std::string& nativePath) {
     std::string cwd = getcwd(buf, sizeof buf) ? buf : "/";
     abs = cwd + "/" + abs;
   }
-  std::vector<std::string> parts = SplitNormalised(abs, '/', '/');
-  std::string norm;
-  for (const std::string& p : parts) norm += "/" + p;
-  if (norm.empty()) norm = "/";
-
-  // The drive with the longest folder that holds the path; Z: (/) holds all.
-  char best = 0;
-  size_t bestLen = 0;
+  std::vector<std::string> parts = SplitNormalised(abs);
+  // The drive with the deepest folder that holds the path; Z: (/) holds all.
+  char best = 'Z';
+  long bestDepth = -1;
   for (char c = 'A'; c <= 'Z'; ++c) {
     std::string f = GetDriveFolder(c);
     if (f.empty()) continue;
-    std::vector<std::string> fp = SplitNormalised(f, '/', '/');
-    std::string fn;
-    for (const std::string& p : fp) fn += "/" + p;
-    bool holds = fn.empty() || norm == fn || (norm.size() > fn.size() && norm.compare(0, fn.size(), fn) == 0 &&
-                                              norm[fn.size()] == '/');
-    size_t len = fn.size() + 1;
-    if (holds && (best == 0 || len > bestLen)) {
+    std::vector<std::string> fp = SplitNormalised(f);
+    bool holds = fp.size() <= parts.size() && std::equal(fp.begin(), fp.end(), parts.begin());
+    if (holds && static_cast<long>(fp.size()) > bestDepth) {
       best = c;
-      bestLen = len;
+      bestDepth = static_cast<long>(fp.size());
     }
   }
-  if (best == 0) best = 'Z';
-  std::string f = GetDriveFolder(best);
-  std::vector<std::string> fp = SplitNormalised(f, '/', '/');
+  size_t depth = bestDepth < 0 ? 0 : static_cast<size_t>(bestDepth);
   std::string out(1, best);
   out += ":";
-  for (size_t i = fp.size(); i < parts.size(); ++i) out += "\\" + Utf8ToCp932(parts[i]);
+  for (size_t i = depth; i < parts.size(); ++i) out += "\\" + Utf8ToCp932(parts[i]);
   if (out.size() == 2) out += "\\";
   return out;
 }
