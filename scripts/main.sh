@@ -13,7 +13,9 @@ printf 'Tolvar sample\r\n\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0
 data="${1:-$sample}"
 
 if [ -z "${CI:-}" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec "$host" "$data"
+  # A display that does not answer falls back to the headless run below.
+  if "$host" "$data"; then exit 0; fi
+  echo "main: the host's window could not be shown; running it headless" >&2
 fi
 
 picture="$root/build/host-snapshot.png"
