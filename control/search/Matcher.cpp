@@ -1,0 +1,208 @@
+#include "search/Matcher.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "store/ByteBuffer.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// A block's cells as the scan sees them.
+struct Span {
+  const CELL* p;
+  int start;  // offset of p[0]
+  int len;
+};
+
+Span BlockSpan(const CByteBuffer& buf, int k) {
+  return Span{buf.m_blockCells[k], buf.m_blockStart[k], buf.BlockLength(k)};
+}
+
+int UsedBlocks(const CByteBuffer& buf) {
+  if (buf.m_nLength <= 0) return 0;
+  return buf.FindBlock(buf.m_nLength - 1) + 1;
+}
+
+#if defined(__SSE2__)
+// Sixteen cells' low bytes compared with b: one bit per cell.
+inline unsigned EqMask16(const CELL* p, __m128i b) {
+  const __m128i lowMask = _mm_set1_epi16(0x00FF);
+  __m128i a0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lowMask);
+  __m128i a1 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), lowMask);
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_packus_epi16(a0, a1), b)));
+}
+#endif
+
+// Compares the pattern at global offset pos, crossing into following blocks.
+bool MatchFrom(const CByteBuffer& buf, int k, int pos, const BYTE* pat, int len) {
+  int i = 0;
+  while (i < len) {
+    Span s = BlockSpan(buf, k);
+    int off = pos + i - s.start;
+    int n = std::min(len - i, s.len - off);
+    if (n <= 0) {
+      ++k;
+      continue;
+    }
+    const CELL* c = s.p + off;
+    for (int j = 0; j < n; ++j) {
+      if (static_cast<BYTE>(c[j]) != pat[i + j]) return false;
+    }
+    i += n;
+    ++k;
+  }
+  return true;
+}
+
+// Candidates of block k in [lo, hi] (global offsets, all within the block),
+// searched upward (ascending) or downward. The fast path needs the first and
+// the last byte of the pattern in the same block; positions whose last byte
+// lies in a later block are tried one by one.
+int ScanBlock(const CByteBuffer& buf, int k, const BYTE* pat, int len, int lo, int hi, bool ascending) {
+  Span s = BlockSpan(buf, k);
+  // Candidates whose whole match lies in this block.
+  int inner = std::min(hi, s.start + s.len - len);
+  const BYTE first = pat[0];
+  const BYTE last = pat[len - 1];
+  auto exact = [&](int p) { return MatchFrom(buf, k, p, pat, len); };
+  auto scalarRange = [&](int a, int b, bool asc) -> int {
+    if (a > b) return -1;
+    if (asc) {
+      for (int p = a; p <= b; ++p)
+        if (static_cast<BYTE>(s.p[p - s.start]) == first && exact(p)) return p;
+    } else {
+      for (int p = b; p >= a; --p)
+        if (static_cast<BYTE>(s.p[p - s.start]) == first && exact(p)) return p;
+    }
+    return -1;
+  };
+  int crossLo = std::max(lo, inner + 1);
+  if (!ascending) {
+    int r = scalarRange(crossLo, hi, false);
+    if (r >= 0) return r;
+  }
+  if (lo <= inner) {
+#if defined(__SSE2__)
+    const __m128i vf = _mm_set1_epi8(static_cast<char>(first));
+    const __m128i vl = _mm_set1_epi8(static_cast<char>(last));
+    auto at = [&](int p) { return s.p + (p - s.start); };
+    if (ascending) {
+      int p = lo;
+      for (; p + 15 <= inner; p += 16) {
+        unsigned m = EqMask16(at(p), vf) & EqMask16(at(p + len - 1), vl);
+        while (m) {
+          int b = __builtin_ctz(m);
+          if (exact(p + b)) return p + b;
+          m &= m - 1;
+        }
+      }
+      int r = scalarRange(p, inner, true);
+      if (r >= 0) return r;
+    } else {
+      int p = inner - 15;
+      for (; p >= lo; p -= 16) {
+        unsigned m = EqMask16(at(p), vf) & EqMask16(at(p + len - 1), vl);
+        while (m) {
+          int b = 31 - __builtin_clz(m);
+          if (exact(p + b)) return p + b;
+          m &= ~(1u << b);
+        }
+      }
+      int r = scalarRange(lo, p + 15, false);
+      if (r >= 0) return r;
+    }
+#else
+    int r = scalarRange(lo, inner, ascending);
+    if (r >= 0) return r;
+#endif
+  }
+  if (ascending) return scalarRange(crossLo, hi, true);
+  return -1;
+}
+
+}  // namespace
+
+bool MatchesAt(const CByteBuffer& buf, int nPos, const BYTE* pPattern, int nLen) {
+  if (nLen <= 0 || nPos < 0 || static_cast<long long>(nPos) + nLen > buf.m_nLength) return false;
+  return MatchFrom(buf, buf.FindBlock(nPos), nPos, pPattern, nLen);
+}
+
+int FindForward(const CByteBuffer& buf, const BYTE* pPattern, int nLen, int nFrom, int nTo) {
+  if (nLen <= 0) return -1;
+  nFrom = std::max(nFrom, 0);
+  nTo = std::min(nTo, buf.m_nLength - nLen);
+  if (nFrom > nTo) return -1;
+  int nBlocks = UsedBlocks(buf);
+  for (int k = buf.FindBlock(nFrom); k < nBlocks; ++k) {
+    Span s = BlockSpan(buf, k);
+    int lo = std::max(nFrom, s.start);
+    int hi = std::min(nTo, s.start + s.len - 1);
+    if (lo > nTo) break;
+    if (lo > hi) continue;
+    int r = ScanBlock(buf, k, pPattern, nLen, lo, hi, true);
+    if (r >= 0) return r;
+  }
+  return -1;
+}
+
+int FindBackward(const CByteBuffer& buf, const BYTE* pPattern, int nLen, int nFrom, int nTo) {
+  if (nLen <= 0) return -1;
+  nFrom = std::max(nFrom, 0);
+  nTo = std::min(nTo, buf.m_nLength - nLen);
+  if (nFrom > nTo) return -1;
+  for (int k = buf.FindBlock(nTo); k >= 0; --k) {
+    Span s = BlockSpan(buf, k);
+    int lo = std::max(nFrom, s.start);
+    int hi = std::min(nTo, s.start + s.len - 1);
+    if (hi < nFrom) break;
+    if (lo > hi) continue;
+    int r = ScanBlock(buf, k, pPattern, nLen, lo, hi, false);
+    if (r >= 0) return r;
+  }
+  return -1;
+}
+
+int FindCircular(const CByteBuffer& buf, const BYTE* pPattern, int nLen, BOOL bUpward, int nSelStart, int nSelEnd) {
+  const int n = buf.m_nLength;
+  if (nLen <= 0 || n < nLen) return -1;
+  const int last = n - nLen;
+  if (!bUpward) {
+    int f = nSelEnd <= last ? nSelEnd : 0;
+    int r = FindForward(buf, pPattern, nLen, f, last);
+    return r >= 0 ? r : FindForward(buf, pPattern, nLen, 0, f - 1);
+  }
+  int f = nSelStart >= nLen ? nSelStart - nLen : last;
+  int r = FindBackward(buf, pPattern, nLen, 0, f);
+  return r >= 0 ? r : FindBackward(buf, pPattern, nLen, f + 1, last);
+}
+
+ReplaceScan ScanForReplace(const CByteBuffer& buf, const BYTE* pPattern, int nLen, int nNewLen, int nFirst,
+                           int nLast, int nCeiling) {
+  ReplaceScan scan;
+  long long length = buf.m_nLength;  // as it would be after the replacements so far
+  long long p = nFirst;
+  long long last = nLast;            // in the scan's coordinates, which move by nNewLen - nLen a match
+  long long shift = 0;               // scan coordinates minus original offsets
+  const long long grow = nNewLen - nLen;
+  while (p <= last) {
+    if (length - nLen + nNewLen > nCeiling) {
+      scan.bStopped = true;
+      break;
+    }
+    // The next match in the original data at or after this candidate; all
+    // candidates before it are mismatches, each of which only needed the
+    // ceiling test that the length, unchanged meanwhile, passes.
+    int orig = FindForward(buf, pPattern, nLen, static_cast<int>(p - shift), static_cast<int>(last - shift));
+    if (orig < 0) break;
+    scan.matches.push_back(orig);
+    length += grow;
+    p = orig + shift + nNewLen;
+    last += grow;
+    shift += grow;
+  }
+  return scan;
+}
