@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,42 @@ LONG Resolve(HKEY hKey, bool create, sqlite3_int64* id, REGSAM* sam) {
   return ERROR_SUCCESS;
 }
 
+// What every call begins with: the lock, the database of the current prefix,
+// one transaction, and the key the handle stands for (with create, the
+// classes root is made when missing). Rolled back unless committed.
+class CCall {
+ public:
+  CCall(HKEY hKey, bool write, bool create) : m_lock(g_lock) {
+    if ((m_err = EnsureDb())) return;
+    m_txn.emplace(write);
+    if ((m_err = m_txn->Begun())) return;
+    m_err = Resolve(hKey, create, &m_id, &m_sam);
+  }
+  LONG Error() const { return m_err; }
+  sqlite3_int64 Key() const { return m_id; }
+  REGSAM Access() const { return m_sam; }
+  LONG Commit() { return m_txn->Commit(); }
+
+ private:
+  std::lock_guard<std::mutex> m_lock;
+  LONG m_err = ERROR_SUCCESS;
+  std::optional<CTransaction> m_txn;
+  sqlite3_int64 m_id = 0;
+  REGSAM m_sam = 0;
+};
+
+// Names longer than the original's limits are refused, counted in
+// characters: a double-byte character is one.
+constexpr size_t kMaxKeyName = 255;
+constexpr size_t kMaxValueName = 16383;
+
+size_t CharCount(const std::string& s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++i, ++n)
+    if (IsCp932LeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ++i;
+  return n;
+}
+
 HKEY NewHandle(sqlite3_int64 id, REGSAM sam) {
   ULONG_PTR h = g_nextHandle;
   g_nextHandle += 4;
@@ -357,21 +394,19 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, D
   *phkResult = nullptr;
   std::vector<std::string> names;
   if (LONG r = SplitPath(lpSubKey, &names)) return r;
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (LONG r = EnsureDb()) return r;
-  CTransaction txn(true);
-  if (LONG r = txn.Begun()) return r;
-  sqlite3_int64 base = 0, id = 0;
-  REGSAM sam = 0;
-  if (LONG r = Resolve(hKey, true, &base, &sam)) return r;
+  for (const std::string& n : names)
+    if (CharCount(n) > kMaxKeyName) return ERROR_INVALID_PARAMETER;
+  CCall call(hKey, true, true);
+  if (LONG r = call.Error()) return r;
+  sqlite3_int64 id = 0;
   bool created = false;
-  if (LONG r = Walk(base, names, false, &id, nullptr); r == ERROR_FILE_NOT_FOUND) {
-    if (!(sam & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
-    if (LONG r2 = Walk(base, names, true, &id, &created)) return r2;
+  if (LONG r = Walk(call.Key(), names, false, &id, nullptr); r == ERROR_FILE_NOT_FOUND) {
+    if (!(call.Access() & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+    if (LONG r2 = Walk(call.Key(), names, true, &id, &created)) return r2;
   } else if (r != ERROR_SUCCESS) {
     return r;
   }
-  if (LONG r = txn.Commit()) return r;
+  if (LONG r = call.Commit()) return r;
   *phkResult = NewHandle(id, samDesired);
   if (lpdwDisposition) *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   return ERROR_SUCCESS;
@@ -383,14 +418,11 @@ LONG RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired
   *phkResult = nullptr;
   std::vector<std::string> names;
   if (LONG r = SplitPath(lpSubKey, &names)) return r;
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (LONG r = EnsureDb()) return r;
-  CTransaction txn(false);
-  if (LONG r = txn.Begun()) return r;
-  sqlite3_int64 base = 0, id = 0;
-  if (LONG r = Resolve(hKey, false, &base, nullptr)) return r;
-  if (LONG r = Walk(base, names, false, &id, nullptr)) return r;
-  if (LONG r = txn.Commit()) return r;
+  CCall call(hKey, false, false);
+  if (LONG r = call.Error()) return r;
+  sqlite3_int64 id = 0;
+  if (LONG r = Walk(call.Key(), names, false, &id, nullptr)) return r;
+  if (LONG r = call.Commit()) return r;
   *phkResult = NewHandle(id, samDesired);
   return ERROR_SUCCESS;
 }
@@ -414,32 +446,27 @@ LONG RegCloseKey(HKEY hKey) {
 LONG RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData, DWORD cbData) {
   (void)Reserved;
   if (!lpData && cbData) return ERROR_NOACCESS;
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (LONG r = EnsureDb()) return r;
-  CTransaction txn(true);
-  if (LONG r = txn.Begun()) return r;
-  sqlite3_int64 id = 0;
-  REGSAM sam = 0;
-  if (LONG r = Resolve(hKey, true, &id, &sam)) return r;
-  if (!(sam & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  if (LONG r = WriteValue(id, ValueName(lpValueName), dwType, lpData, cbData)) return r;
-  return txn.Commit();
+  std::string name = ValueName(lpValueName);
+  if (CharCount(name) > kMaxValueName) return ERROR_INVALID_PARAMETER;
+  CCall call(hKey, true, true);
+  if (LONG r = call.Error()) return r;
+  if (!(call.Access() & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  if (LONG r = WriteValue(call.Key(), name, dwType, lpData, cbData)) return r;
+  return call.Commit();
 }
 
 LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
                      LPDWORD lpcbData) {
   (void)lpReserved;
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (LONG r = EnsureDb()) return r;
-  CTransaction txn(false);
-  if (LONG r = txn.Begun()) return r;
-  sqlite3_int64 id = 0;
-  if (LONG r = Resolve(hKey, false, &id, nullptr)) return r;
   DWORD type = 0;
   std::string data;
-  if (LONG r = ReadValue(id, ValueName(lpValueName), &type, &data)) return r;
-  txn.Commit();
+  {
+    CCall call(hKey, false, false);
+    if (LONG r = call.Error()) return r;
+    if (LONG r = ReadValue(call.Key(), ValueName(lpValueName), &type, &data)) return r;
+    call.Commit();
+  }
   if (lpType) *lpType = type;
   return CopyOut(data, lpData, lpcbData);
 }
@@ -483,14 +510,10 @@ LONG RegQueryValue(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, PLONG lpcbData) {
 LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved, LPSTR lpClass,
                   LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) {
   (void)lpReserved;
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (LONG r = EnsureDb()) return r;
-  CTransaction txn(false);
-  if (LONG r = txn.Begun()) return r;
-  sqlite3_int64 id = 0;
-  if (LONG r = Resolve(hKey, false, &id, nullptr)) return r;
+  CCall call(hKey, false, false);
+  if (LONG r = call.Error()) return r;
   CStatement st("SELECT name FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2");
-  if (!st.Bind(1, id).Bind(2, static_cast<sqlite3_int64>(dwIndex)).Step())
+  if (!st.Bind(1, call.Key()).Bind(2, static_cast<sqlite3_int64>(dwIndex)).Step())
     return st.Error() != ERROR_SUCCESS ? st.Error() : ERROR_NO_MORE_ITEMS;
   std::string name = st.Blob(0);
   if (LONG r = CopyName(name, lpName, lpcchName)) return r;
@@ -503,14 +526,10 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPD
 LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
                   LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
   (void)lpReserved;
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (LONG r = EnsureDb()) return r;
-  CTransaction txn(false);
-  if (LONG r = txn.Begun()) return r;
-  sqlite3_int64 id = 0;
-  if (LONG r = Resolve(hKey, false, &id, nullptr)) return r;
+  CCall call(hKey, false, false);
+  if (LONG r = call.Error()) return r;
   CStatement st("SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY rowid LIMIT 1 OFFSET ?2");
-  if (!st.Bind(1, id).Bind(2, static_cast<sqlite3_int64>(dwIndex)).Step())
+  if (!st.Bind(1, call.Key()).Bind(2, static_cast<sqlite3_int64>(dwIndex)).Step())
     return st.Error() != ERROR_SUCCESS ? st.Error() : ERROR_NO_MORE_ITEMS;
   if (LONG r = CopyName(st.Blob(0), lpValueName, lpcchValueName)) return r;
   if (lpType) *lpType = static_cast<DWORD>(st.Int(1));
@@ -518,32 +537,24 @@ LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValu
 }
 
 LONG RegDeleteValue(HKEY hKey, LPCSTR lpValueName) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (LONG r = EnsureDb()) return r;
-  CTransaction txn(true);
-  if (LONG r = txn.Begun()) return r;
-  sqlite3_int64 id = 0;
-  REGSAM sam = 0;
-  if (LONG r = Resolve(hKey, false, &id, &sam)) return r;
-  if (!(sam & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  CCall call(hKey, true, false);
+  if (LONG r = call.Error()) return r;
+  if (!(call.Access() & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   CStatement st("DELETE FROM vals WHERE key = ?1 AND fold = ?2");
-  st.Bind(1, id).Bind(2, Fold(ValueName(lpValueName))).Step();
+  st.Bind(1, call.Key()).Bind(2, Fold(ValueName(lpValueName))).Step();
   if (st.Error() != ERROR_SUCCESS) return st.Error();
   if (sqlite3_changes(g_db) == 0) return ERROR_FILE_NOT_FOUND;
-  return txn.Commit();
+  return call.Commit();
 }
 
 LONG RegDeleteKey(HKEY hKey, LPCSTR lpSubKey) {
   if (!lpSubKey) return ERROR_INVALID_PARAMETER;
   std::vector<std::string> names;
   if (LONG r = SplitPath(lpSubKey, &names)) return r;
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (LONG r = EnsureDb()) return r;
-  CTransaction txn(true);
-  if (LONG r = txn.Begun()) return r;
-  sqlite3_int64 base = 0, id = 0;
-  if (LONG r = Resolve(hKey, false, &base, nullptr)) return r;
-  if (LONG r = Walk(base, names, false, &id, nullptr)) return r;
+  CCall call(hKey, true, false);
+  if (LONG r = call.Error()) return r;
+  sqlite3_int64 id = 0;
+  if (LONG r = Walk(call.Key(), names, false, &id, nullptr)) return r;
   if (IsRoot(id) || (names.empty() && hKey == HKEY_CLASSES_ROOT)) return ERROR_ACCESS_DENIED;
   {
     CStatement st("SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
@@ -551,21 +562,18 @@ LONG RegDeleteKey(HKEY hKey, LPCSTR lpSubKey) {
     if (st.Error() != ERROR_SUCCESS) return st.Error();
   }
   if (LONG r = DeleteBelow(id, true)) return r;
-  return txn.Commit();
+  return call.Commit();
 }
 
 LONG RegDeleteTree(HKEY hKey, LPCSTR lpSubKey) {
   std::vector<std::string> names;
   if (LONG r = SplitPath(lpSubKey, &names)) return r;
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (LONG r = EnsureDb()) return r;
-  CTransaction txn(true);
-  if (LONG r = txn.Begun()) return r;
-  sqlite3_int64 base = 0, id = 0;
-  if (LONG r = Resolve(hKey, false, &base, nullptr)) return r;
-  if (LONG r = Walk(base, names, false, &id, nullptr)) return r;
+  CCall call(hKey, true, false);
+  if (LONG r = call.Error()) return r;
+  sqlite3_int64 id = 0;
+  if (LONG r = Walk(call.Key(), names, false, &id, nullptr)) return r;
   bool self = !names.empty();
   if (self && IsRoot(id)) return ERROR_ACCESS_DENIED;
   if (LONG r = DeleteBelow(id, self)) return r;
-  return txn.Commit();
+  return call.Commit();
 }

@@ -4,8 +4,11 @@
 // Key and value names are code page 932 bytes; they compare without regard to
 // the case of ASCII letters and keep the case they were created with. Subkeys
 // enumerate in the order of their upper-cased names, values in the order they
-// were created. Every call is one transaction; writers of several processes
-// wait for each other (busy timeout) instead of failing. Results are the
+// were created. Key names (each level) hold at most 255 characters and value
+// names at most 16,383 (a double-byte character counts once); longer ones are
+// refused on create and set (ERROR_INVALID_PARAMETER). Every call is one
+// transaction; writers of several processes wait for each other (busy
+// timeout) instead of failing. Results are the
 // original platform's error codes (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ...);
 // GetLastError is not touched.
 #pragma once

@@ -237,6 +237,50 @@ TEST(Registry, RefusalsAreResultsNeverCrashes) {
   RegCloseKey(readOnly);
 }
 
+TEST(Registry, NamesBeyondTheLimitsAreRefusedOnCreateAndSet) {
+  CTempPrefix prefix;
+  auto times = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::string kana = "\x83\x41";  // one double-byte character
+  const struct {
+    std::string name;
+    bool key;
+    LONG expected;
+  } cases[] = {
+      {std::string(255, 'k'), true, ERROR_SUCCESS},
+      {times(kana, 255), true, ERROR_SUCCESS},
+      {std::string(256, 'k'), true, ERROR_INVALID_PARAMETER},
+      {std::string(1500, 'k'), true, ERROR_INVALID_PARAMETER},
+      {std::string(16383, 'v'), false, ERROR_SUCCESS},
+      {times(kana, 16383), false, ERROR_SUCCESS},
+      {std::string(16384, 'v'), false, ERROR_INVALID_PARAMETER},
+      {std::string(20000, 'v'), false, ERROR_INVALID_PARAMETER},
+  };
+  HKEY parent = Create(HKEY_LOCAL_MACHINE, "Software\\Limits");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.name.size()) + (c.key ? " bytes of key name" : " bytes of value name"));
+    HKEY h = nullptr;
+    if (c.key) {
+      EXPECT_EQ(RegCreateKeyEx(parent, ("a\\" + c.name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+                c.expected);
+      RegCloseKey(h);
+      // A refused path leaves not even its first level behind.
+      EXPECT_EQ(RegOpenKeyEx(parent, "a", 0, KEY_READ, &h) == ERROR_SUCCESS, c.expected == ERROR_SUCCESS);
+      RegCloseKey(h);
+      RegDeleteTree(parent, "a");
+    } else {
+      EXPECT_EQ(RegSetValueEx(parent, c.name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1), c.expected);
+      DWORD size = 0;
+      EXPECT_EQ(RegQueryValueEx(parent, c.name.c_str(), nullptr, nullptr, nullptr, &size),
+                c.expected == ERROR_SUCCESS ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+    }
+  }
+  RegCloseKey(parent);
+}
+
 TEST(Registry, ADatabaseThatCannotBeOpenedGivesAnError) {
   CTempFolder folder;
   WriteNativeFile(folder / "file", "not a folder");

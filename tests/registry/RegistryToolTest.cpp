@@ -97,4 +97,80 @@ TEST(RegistryTool, ImportRefusesBrokenTextAndChangesNothing) {
   EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Good", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
 }
 
+TEST(RegistryTool, ExportKeepsNamesAtTheLimitsAndEverySiblingAfterThem) {
+  auto times = [](const std::string& unit, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += unit;
+    return out;
+  };
+  const std::string longKey = times("\x83\x41", 255);     // 510 bytes of code page 932
+  const std::string longValue = times("\x83\x41", 16383);  // 32,766 bytes
+  std::string exported;
+  {
+    CTempPrefix prefix;
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Long", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    for (const std::string& name : {std::string("first"), longValue, std::string("last")})
+      ASSERT_EQ(RegSetValueEx(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("v"), 2), ERROR_SUCCESS);
+    // Subkeys enumerate by name: the long one between the two others.
+    for (const std::string& name : {std::string("A"), longKey, std::string("\x88\x9f")}) {
+      HKEY sub = nullptr;
+      ASSERT_EQ(RegCreateKeyEx(k, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr), ERROR_SUCCESS);
+      RegCloseKey(sub);
+    }
+    RegCloseKey(k);
+    int status = -1;
+    exported = RunTool("export 'HKCU\\Software\\Long'", &status);
+    EXPECT_EQ(status, 0) << exported.substr(0, 200);
+  }
+  const std::string base = "[HKEY_CURRENT_USER\\Software\\Long";
+  for (const std::string& part :
+       {"\"" + Cp932ToUtf8(longValue) + "\"=\"v\"\n\"last\"=\"v\"\n", base + "\\A]\n",
+        base + "\\" + Cp932ToUtf8(longKey) + "]\n", base + "\\" + Cp932ToUtf8("\x88\x9f") + "]\n"})
+    EXPECT_NE(exported.find(part), std::string::npos) << part.substr(0, 60);
+  // And it reads back the same.
+  CTempPrefix fresh;
+  WriteNativeFile(fresh / "long.reg", exported);
+  int status = -1;
+  EXPECT_EQ(RunTool("import '" + (fresh / "long.reg") + "'", &status), "");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(RunTool("export 'HKCU\\Software\\Long'", &status), exported);
+}
+
+TEST(RegistryTool, ImportRefusalsSayTheLineAndWhy) {
+  const struct {
+    std::string value;
+    const char* why;
+  } cases[] = {
+      {"\"" + std::string(20000, 'v') + "\"=\"1\"", "16,383"},
+      {"\"x\"=hex(100000007):01", "bad hex(type)"},
+      {"\"x\"=hex(zz):01", "bad hex(type)"},
+      {"\"x\"=dword:123456789", "bad dword"},
+  };
+  for (const auto& c : cases) {
+    CTempPrefix prefix;
+    WriteNativeFile(prefix / "bad.reg", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Bad]\n" + c.value + "\n");
+    int status = -1;
+    std::string out = RunTool("import '" + (prefix / "bad.reg") + "'", &status);
+    EXPECT_EQ(status, 1) << c.why;
+    EXPECT_NE(out.find("line 4: "), std::string::npos) << out.substr(0, 200);
+    EXPECT_NE(out.find(c.why), std::string::npos) << out.substr(0, 200);
+    HKEY k = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Bad", 0, KEY_READ, &k) == ERROR_SUCCESS) {
+      char name[64];
+      DWORD n = sizeof name;
+      EXPECT_EQ(RegEnumValue(k, 0, name, &n, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+      RegCloseKey(k);
+    }
+  }
+  // A key name beyond the limit is refused too, with its line.
+  CTempPrefix prefix;
+  WriteNativeFile(prefix / "key.reg", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\" + std::string(1500, 'k') + "]\n");
+  int status = -1;
+  std::string out = RunTool("import '" + (prefix / "key.reg") + "'", &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(out.find("line 3: a name longer than the registry holds"), std::string::npos) << out;
+}
+
 }  // namespace
