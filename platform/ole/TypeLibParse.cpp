@@ -82,6 +82,7 @@ class Parser {
       size_t e = text.find('\n', pos);
       if (e == std::string::npos) e = text.size();
       ++lineNo;
+      m_lineNo = lineNo;
       std::vector<Token> t;
       std::string err;
       if (!Tokenize(text.substr(pos, e - pos), &t, &err) || (!t.empty() && !Line(t, &err))) {
@@ -92,10 +93,40 @@ class Parser {
     }
     if (m_open) return *m_err = "missing end of " + m_lib->types.back().name, false;
     if (!m_haveLibrary) return *m_err = "no library line", false;
-    return true;
+    return Aliases(m_err);
   }
 
  private:
+  const TypeData* Find(const std::string& name) const {
+    for (const TypeData& ty : m_lib->types)
+      if (ty.name == name) return &ty;
+    return nullptr;
+  }
+
+  bool Declare(const TypeData& ty, std::string* err) {
+    if (Find(ty.name)) return *err = "'" + ty.name + "' declared twice", false;
+    m_lib->types.push_back(ty);
+    m_typeLines.push_back(m_lineNo);
+    return true;
+  }
+
+  // Following the aliases of this library from any of them ends at a type
+  // that is not an alias (here, in the standard library, or unknown, which
+  // the reader refuses): a chain that comes back would be followed forever.
+  bool Aliases(std::string* err) const {
+    for (size_t i = 0; i < m_lib->types.size(); ++i) {
+      const TypeData& ty = m_lib->types[i];
+      const TypeData* cur = &ty;
+      for (size_t steps = 0; cur && cur->kind == TKIND_ALIAS && cur->alias.vt == VT_USERDEFINED; ++steps) {
+        const char* what = cur->alias.name != ty.name ? nullptr : steps == 0 ? "refers to itself" : "is part of a cycle of aliases";
+        if (!what && steps > m_lib->types.size()) what = "leads into a cycle of aliases";
+        if (what) return *err = "line " + std::to_string(m_typeLines[i]) + ": alias '" + ty.name + "' " + what, false;
+        cur = Find(cur->alias.name);
+      }
+    }
+    return true;
+  }
+
   bool Line(const std::vector<Token>& t, std::string* err) {
     const std::string& k = t[0].text;
     if (t[0].kind != Token::Word) return *err = "a line starts with a keyword", false;
@@ -198,9 +229,7 @@ class Parser {
       else if (w == "creatable" && ty.kind == TKIND_COCLASS) ty.flags |= TYPEFLAG_FCANCREATE;
       else return *err = "unknown attribute '" + w + "'", false;
     }
-    for (const TypeData& other : m_lib->types)
-      if (other.name == ty.name) return *err = "'" + ty.name + "' declared twice", false;
-    m_lib->types.push_back(ty);
+    if (!Declare(ty, err)) return false;
     m_open = true;
     return true;
   }
@@ -213,8 +242,7 @@ class Parser {
     if (t.size() < 3 || t[1].kind != Token::Word || !Type(t, &i, &ty.alias, err) || i != t.size())
       return *err = "alias NAME TYPE expected", false;
     ty.name = t[1].text;
-    m_lib->types.push_back(ty);
-    return true;
+    return Declare(ty, err);
   }
 
   bool Const(const std::vector<Token>& t, TypeData& ty, std::string* err) {
@@ -323,6 +351,8 @@ class Parser {
   std::string* m_err;
   bool m_haveLibrary = false;
   bool m_open = false;
+  int m_lineNo = 0;
+  std::vector<int> m_typeLines;  // where each type was declared
 };
 
 }  // namespace

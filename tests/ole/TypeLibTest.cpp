@@ -143,6 +143,15 @@ TEST(TypeLib, RefusesBrokenDescriptionsWithTheLine) {
       {head + "helpstring \"open\n", "line 2:"},
       {head + "coclass C {11111111-2222-3333-4444-000000000002}\n  interface Nowhere default\nend\n",
        "unknown type 'Nowhere'"},
+      // Aliases that a reader would follow forever, or into nothing.
+      {head + "alias A B\nalias B A\n", "line 2: alias 'A' is part of a cycle of aliases"},
+      {head + "alias A long\nalias B C*\nalias C D\nalias D B\n", "line 3: alias 'B' is part of a cycle"},
+      {head + "alias A A\n", "line 2: alias 'A' refers to itself"},
+      {head + "alias A A*\n", "line 2: alias 'A' refers to itself"},
+      {head + "alias P Q\nalias Q R\nalias R Q\n", "line 2: alias 'P' leads into a cycle"},
+      {head + "alias A Nowhere\n", "unknown type 'Nowhere'"},
+      {head + "alias A long\nalias A short\n", "line 3: 'A' declared twice"},
+      {head + "enum A\nend\nalias A long\n", "line 4: 'A' declared twice"},
   };
   for (const auto& c : cases) {
     Lib lib(c.text);
