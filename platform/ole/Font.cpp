@@ -1,6 +1,7 @@
 // The standard font object.
 #include "ole/Font.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -10,6 +11,9 @@
 namespace {
 
 inline constexpr IID IID_FontObject = {0x6A1C2B61, 0x3F0D, 0x4E55, {0x9B, 0x1E, 0x54, 0x6F, 0x6C, 0x76, 0x61, 0x72}};
+
+// The largest size a font takes, 16384 points, in ten-thousandths of a point.
+constexpr LONGLONG kMaxSize = 16384LL * 10000;
 
 struct FontState {
   std::u16string name;
@@ -80,7 +84,7 @@ class CFontObject final : public IFont, public IDispatch, public IPersistPropert
   }
   STDMETHOD(get_Size)(CY* p) override { return p ? (p->int64 = m_s.size, S_OK) : E_POINTER; }
   STDMETHOD(put_Size)(CY size) override {
-    if (size.int64 <= 0 || size.int64 > 16384LL * 10000) return CTL_E_INVALIDPROPERTYVALUE;
+    if (size.int64 <= 0 || size.int64 > kMaxSize) return CTL_E_INVALIDPROPERTYVALUE;
     m_s.size = size.int64;
     return Changed(DISPID_FONT_SIZE);
   }
@@ -241,7 +245,8 @@ class CFontObject final : public IFont, public IDispatch, public IPersistPropert
       if (FAILED(pStm->Read(c, 2, &got)) || got != 2) return STG_E_READFAULT;
       name[i] = static_cast<char16_t>(c[0] | c[1] << 8);
     }
-    if (s.size <= 0 || s.weight < 0 || s.weight > 1000 || s.charset < 0 || s.charset > 255) return STG_E_READFAULT;
+    if (s.size <= 0 || s.size > kMaxSize || s.weight < 0 || s.weight > 1000 || s.charset < 0 || s.charset > 255)
+      return STG_E_READFAULT;
     s.name = name;
     m_s = s;
     return Changed(DISPID_UNKNOWN);
@@ -318,7 +323,7 @@ class CFontObject final : public IFont, public IDispatch, public IPersistPropert
   static void Set(FontState* s, DISPID id, const VARIANT& v) {
     switch (id) {
       case DISPID_FONT_NAME: s->name = BstrToUtf16(v.bstrVal); break;
-      case DISPID_FONT_SIZE: if (v.cyVal.int64 > 0 && v.cyVal.int64 <= 16384LL * 10000) s->size = v.cyVal.int64; break;
+      case DISPID_FONT_SIZE: if (v.cyVal.int64 > 0 && v.cyVal.int64 <= kMaxSize) s->size = v.cyVal.int64; break;
       case DISPID_FONT_ITALIC: s->italic = v.boolVal != 0; break;
       case DISPID_FONT_UNDER: s->underline = v.boolVal != 0; break;
       case DISPID_FONT_STRIKE: s->strike = v.boolVal != 0; break;
@@ -377,8 +382,10 @@ HRESULT UnadviseFontChanges(IFont* pFont, DWORD dwCookie) {
 }
 
 LONG FontHeightFromSize(CY cySize) {
-  // points × 96 / 72, the size counting ten-thousandths of a point.
-  LONGLONG num = cySize.int64 * 96;
+  // points × 96 / 72, the size counting ten-thousandths of a point; a size
+  // given beyond what a font takes gives the height of the largest.
+  LONGLONG size = std::clamp(cySize.int64, -kMaxSize, kMaxSize);
+  LONGLONG num = size * 96;
   LONGLONG den = 72LL * 10000;
   LONGLONG q = (num >= 0 ? num + den / 2 : num - den / 2) / den;
   return -static_cast<LONG>(q);

@@ -80,4 +80,37 @@ TEST(Font, SavesItselfIntoAStreamAndABag) {
   g->Release();
 }
 
+TEST(Font, AStreamLoadTakesOnlySizesThatAPropertyTakes) {
+  // charset, flags, weight, size, name length: a size at the limit loads,
+  // one beyond it (or one that overflows the pixel height) does not.
+  const struct {
+    LONGLONG size;
+    bool loads;
+  } cases[] = {{16384LL * 10000, true}, {16384LL * 10000 + 1, false}, {0x7FFFFFFFFFFFFFFFLL, false}, {0, false}};
+  for (const auto& c : cases) {
+    std::string bytes = {1, static_cast<char>(128), 0, 0, static_cast<char>(0x90), 1};
+    for (int i = 0; i < 8; ++i) bytes += static_cast<char>((static_cast<ULONGLONG>(c.size) >> (8 * i)) & 0xFF);
+    bytes += std::string(2, '\0');
+    LPSTREAM stm = nullptr;
+    CreateStreamOnHGlobal(nullptr, TRUE, &stm);
+    stm->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
+    LARGE_INTEGER zero{};
+    stm->Seek(zero, STREAM_SEEK_SET, nullptr);
+    IFont* f = MakeFont(110000);
+    IPersistStream* ps = nullptr;
+    ASSERT_EQ(f->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&ps)), S_OK);
+    EXPECT_EQ(SUCCEEDED(ps->Load(stm)), c.loads) << c.size;
+    ps->Release();
+    stm->Release();
+    CY size{};
+    f->get_Size(&size);
+    EXPECT_EQ(size.int64, c.loads ? c.size : 110000);
+    f->Release();
+  }
+  // The pixel height of any size stays a number of a font.
+  CY huge;
+  huge.int64 = 0x7FFFFFFFFFFFFFFFLL;
+  EXPECT_EQ(FontHeightFromSize(huge), -21845);
+}
+
 }  // namespace
