@@ -1,6 +1,7 @@
 // CTolvarCtrl: the about box.
 #include "shell/TolvarAbout.h"
 
+#include <cstring>
 #include <vector>
 
 #include "base/Version.h"
@@ -29,7 +30,9 @@ TolvarVersionStrings ReadVersionStrings(HMODULE hModule) {
     LPVOID q = nullptr;
     UINT cch = 0;
     if (!VerQueryValue(block.data(), sub, &q, &cch)) return false;
-    *pOut = static_cast<LPCSTR>(q);
+    // The length is what the block holds; its text need not end in a zero.
+    const char* text = static_cast<const char*>(q);
+    *pOut = CString(text, static_cast<int>(strnlen(text, cch)));
     return true;
   };
   if (query("ProductName", &v.strProductName) && query("FileVersion", &v.strFileVersion))

@@ -256,6 +256,16 @@ TEST(TolvarRegister, VersionStringsOfTheModule) {
   EXPECT_EQ(BinEditClipFormat(), RegisterClipboardFormat("binedit_clip_format"));
 }
 
+TEST(TolvarRegister, VersionStringsAreReadByTheirLengths) {
+  HMODULE h = LoadLibraryEx(UNENDED_VERSION_MODULE, nullptr, 0);
+  ASSERT_NE(h, nullptr);
+  TolvarVersionStrings v = ReadVersionStrings(h);
+  EXPECT_EQ(v.strProductName, CString("Sample"));  // the block holds more bytes than its length
+  EXPECT_EQ(v.strFileVersion, CString("1, 0"));
+  EXPECT_EQ(v.strLegalCopyright, CString("Unended"));  // the last bytes of the block, without a zero
+  FreeLibrary(h);
+}
+
 class TolvarAboutBox : public HostedCtrl {};
 
 TEST_F(TolvarAboutBox, ShowsTheVersionAndClosesWithOK) {
