@@ -3,6 +3,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -19,6 +20,10 @@ class CFd {
   CFd(const CFd&) = delete;
   CFd& operator=(const CFd&) = delete;
   bool Ok() const { return m_fd >= 0; }
+  uint64_t Size() const {
+    struct stat st;
+    return ::fstat(m_fd, &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  }
   bool ReadAt(uint64_t offset, void* buf, size_t n) const {
     size_t done = 0;
     while (done < n) {
@@ -37,19 +42,25 @@ struct Sections {
   Elf64_Ehdr header;
   std::vector<Elf64_Shdr> table;
   std::string names;
+  uint64_t fileSize = 0;
+  // What a header claims is believed only as far as the file reaches, so
+  // that a forged size never makes a reader allocate more than the file.
+  bool InFile(uint64_t offset, uint64_t size) const { return offset <= fileSize && size <= fileSize - offset; }
 };
 
 bool ReadSections(const CFd& fd, Sections* s) {
+  s->fileSize = fd.Size();
   if (!fd.ReadAt(0, &s->header, sizeof s->header)) return false;
   const Elf64_Ehdr& h = s->header;
   if (std::memcmp(h.e_ident, ELFMAG, SELFMAG) != 0 || h.e_ident[EI_CLASS] != ELFCLASS64 ||
       h.e_ident[EI_DATA] != ELFDATA2LSB || h.e_shentsize != sizeof(Elf64_Shdr) || h.e_shnum == 0 ||
       h.e_shstrndx >= h.e_shnum)
     return false;
+  if (!s->InFile(h.e_shoff, uint64_t{h.e_shnum} * sizeof(Elf64_Shdr))) return false;
   s->table.resize(h.e_shnum);
   if (!fd.ReadAt(h.e_shoff, s->table.data(), s->table.size() * sizeof(Elf64_Shdr))) return false;
   const Elf64_Shdr& strs = s->table[h.e_shstrndx];
-  if (strs.sh_size > (1u << 24)) return false;
+  if (strs.sh_size > (1u << 24) || !s->InFile(strs.sh_offset, strs.sh_size)) return false;
   s->names.resize(strs.sh_size);
   if (!fd.ReadAt(strs.sh_offset, s->names.data(), s->names.size())) return false;
   s->names.push_back('\0');  // a malformed table still ends
@@ -108,7 +119,7 @@ bool FindSection(const std::string& nativePath, const char* name, SectionPlace* 
   Sections s;
   if (!fd.Ok() || !ReadSections(fd, &s)) return false;
   const Elf64_Shdr* sh = Named(s, name);
-  if (!sh || sh->sh_type == SHT_NOBITS) return false;
+  if (!sh || sh->sh_type == SHT_NOBITS || !s.InFile(sh->sh_offset, sh->sh_size)) return false;
   out->offset = sh->sh_offset;
   out->address = sh->sh_addr;
   out->size = sh->sh_size;
@@ -121,7 +132,8 @@ bool ReadSection(const std::string& nativePath, const char* name, std::string* b
   Sections s;
   if (!fd.Ok() || !ReadSections(fd, &s)) return false;
   const Elf64_Shdr* sh = Named(s, name);
-  if (!sh || sh->sh_type == SHT_NOBITS || sh->sh_size > (1u << 30)) return false;
+  if (!sh || sh->sh_type == SHT_NOBITS || sh->sh_size > (1u << 30) || !s.InFile(sh->sh_offset, sh->sh_size))
+    return false;
   bytes->resize(sh->sh_size);
   return fd.ReadAt(sh->sh_offset, bytes->data(), bytes->size());
 }
@@ -134,7 +146,8 @@ std::vector<std::string> NeededLibraries(const std::string& nativePath) {
   for (const Elf64_Shdr& sh : s.table) {
     if (sh.sh_type != SHT_DYNAMIC || sh.sh_link >= s.table.size() || sh.sh_size > (1u << 20)) continue;
     const Elf64_Shdr& strSh = s.table[sh.sh_link];
-    if (strSh.sh_size > (1u << 24)) continue;
+    if (strSh.sh_size > (1u << 24) || !s.InFile(sh.sh_offset, sh.sh_size) || !s.InFile(strSh.sh_offset, strSh.sh_size))
+      continue;
     std::vector<Elf64_Dyn> dyn(sh.sh_size / sizeof(Elf64_Dyn));
     std::string strs(strSh.sh_size, '\0');
     if (!fd.ReadAt(sh.sh_offset, dyn.data(), dyn.size() * sizeof(Elf64_Dyn)) ||

@@ -1,3 +1,4 @@
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "base/Module.h"
+#include "base/ModuleImage.h"
 #include "base/Paths.h"
 #include "base/Resource.h"
 #include "base/Version.h"
@@ -183,6 +185,39 @@ TEST_F(ModuleTest, LoadFailuresSetTheirCodes) {
   }
   EXPECT_EQ(GetModuleHandle("Missing.ocx"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
+TEST_F(ModuleTest, SectionSizesBeyondTheFileAreNotBelieved) {
+  // The module's resource section made to claim almost 1 GiB: the readers
+  // neither allocate that nor read past the file.
+  std::string bytes = ReadNativeFile(PathToNative(kModule));
+  Elf64_Ehdr eh;
+  ASSERT_GE(bytes.size(), sizeof eh);
+  std::memcpy(&eh, bytes.data(), sizeof eh);
+  ASSERT_LE(eh.e_shoff + eh.e_shnum * sizeof(Elf64_Shdr), bytes.size());
+  auto header = [&](size_t i) { return bytes.data() + eh.e_shoff + i * sizeof(Elf64_Shdr); };
+  Elf64_Shdr strs;
+  std::memcpy(&strs, header(eh.e_shstrndx), sizeof strs);
+  bool patched = false;
+  for (size_t i = 0; i < eh.e_shnum; ++i) {
+    Elf64_Shdr sh;
+    std::memcpy(&sh, header(i), sizeof sh);
+    if (std::strcmp(bytes.c_str() + strs.sh_offset + sh.sh_name, ".tolvar_resources") != 0) continue;
+    sh.sh_size = (1u << 30) - 8;
+    std::memcpy(header(i), &sh, sizeof sh);
+    patched = true;
+  }
+  ASSERT_TRUE(patched);
+  const char kForged[] = "C:\\Program Files\\Pelmora\\Forged.ocx";
+  WriteNativeFile(PathToNative(kForged), bytes);
+  tolvar_mod::SectionPlace place;
+  EXPECT_FALSE(tolvar_mod::FindSection(PathToNative(kForged), ".tolvar_resources", &place));
+  std::string section;
+  EXPECT_FALSE(tolvar_mod::ReadSection(PathToNative(kForged), ".tolvar_resources", &section));
+  EXPECT_TRUE(section.empty());
+  DWORD handle = 0;
+  EXPECT_EQ(GetFileVersionInfoSize(kForged, &handle), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
 }
 
 TEST(Module, TheProgramIsTheNullHandlesModule) {
