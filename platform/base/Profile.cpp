@@ -93,7 +93,12 @@ bool ReadProfile(const std::string& native, Profile* p) {
     size_t lf = bytes.find('\n', pos);
     Line line;
     if (lf == std::string::npos) {
+      // A bare CR that ends the file ends the last line, as a CR before a LF does.
       line.text = bytes.substr(pos);
+      if (!line.text.empty() && line.text.back() == '\r') {
+        line.text.pop_back();
+        line.eol = "\r";
+      }
       pos = bytes.size();
     } else {
       size_t end = lf;
@@ -181,8 +186,13 @@ size_t InsertPoint(const Profile& p, size_t header, size_t end) {
   return end;
 }
 
+// Before lines are added after it: a last line ended by a bare CR keeps it
+// and gets the LF that makes it a line of its own.
 void EnsureLastLineEnded(Profile* p) {
-  if (!p->lines.empty() && p->lines.back().eol.empty()) p->lines.back().eol = p->eol;
+  if (p->lines.empty()) return;
+  std::string& eol = p->lines.back().eol;
+  if (eol.empty()) eol = p->eol;
+  else if (eol == "\r") eol = "\r\n";
 }
 
 void InsertLines(Profile* p, size_t at, const std::vector<std::string>& texts) {

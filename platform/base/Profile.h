@@ -1,7 +1,8 @@
 // Profile (INI) files: "[section]" header lines followed by "key=value" lines.
 //
-// Files are code page 932 bytes; lines end in CR LF or LF, and a rewritten
-// file keeps the line ending it had (a new file gets CR LF). Section and key
+// Files are code page 932 bytes; lines end in CR LF or LF (a bare CR that
+// ends the file ends the last line), and a rewritten file keeps the line
+// endings it had (a new file gets CR LF). Section and key
 // names compare without regard to the case of ASCII letters; the first of two
 // sections or keys with the same name is the one found. Lines that start with
 // ';' and lines without '=' are not keys. A file name without any folder

@@ -218,6 +218,35 @@ TEST(Profile, WritesKeepTheRestOfTheFile) {
   EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", (folder / "no/such/folder.ini").c_str()));
 }
 
+TEST(Profile, ABareCrAtTheEndStaysThroughWrites) {
+  CTempFolder folder;
+  std::string path = folder / "cr.ini";
+  const char* f = path.c_str();
+  WriteNativeFile(path, "[A]\r\nx=1\r\n[B]\r\nz=3\r");
+  char value[16];
+  EXPECT_EQ(GetPrivateProfileString("B", "z", "", value, sizeof value, f), 1u);
+  EXPECT_STREQ(value, "3");
+  struct Step {
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+  };
+  const Step steps[] = {
+      {"A", "x", "2", "[A]\r\nx=2\r\n[B]\r\nz=3\r"},
+      {"B", "z", "4", "[A]\r\nx=2\r\n[B]\r\nz=4\r"},
+      {"B", "w", "5", "[A]\r\nx=2\r\n[B]\r\nz=4\r\nw=5\r\n"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.section) + "/" + s.key);
+    EXPECT_TRUE(WritePrivateProfileString(s.section, s.key, s.value, f));
+    EXPECT_EQ(ReadNativeFile(path), s.after);
+  }
+  WriteNativeFile(path, "[A]\nx=1\r");
+  EXPECT_TRUE(WritePrivateProfileString("C", "k", "v", f));
+  EXPECT_EQ(ReadNativeFile(path), "[A]\nx=1\r\n[C]\nk=v\n");
+}
+
 TEST(Profile, AFailedWriteLeavesTheOldFile) {
   CTempFolder folder;
   std::string path = folder / "big.ini";
