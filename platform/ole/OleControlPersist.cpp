@@ -2,10 +2,18 @@
 // streams and property bags.
 #include "ole/OleControl.h"
 
+#include <algorithm>
+
 namespace {
 
-// HIMETRIC units (0.01 mm) of a length in pixels at 96 dots per inch.
-LONG HimetricFromPixels(int px) { return static_cast<LONG>((static_cast<LONGLONG>(px) * 2540 + 48) / 96); }
+// The largest extent a load takes, in HIMETRIC units (0.01 mm); a save never
+// writes more, so that what is saved loads again.
+constexpr LONGLONG kMaxExtent = 0x7FFFFF;
+
+// HIMETRIC units of a length in pixels at 96 dots per inch, within what loads.
+LONG HimetricFromPixels(int px) {
+  return static_cast<LONG>(std::clamp<LONGLONG>((static_cast<LONGLONG>(px) * 2540 + 48) / 96, 0, kMaxExtent));
+}
 int PixelsFromHimetric(LONG hm) { return static_cast<int>((static_cast<LONGLONG>(hm) * 96 + 1270) / 2540); }
 
 }  // namespace
@@ -18,7 +26,7 @@ BOOL COleControl::ExchangeVersion(CPropExchange* pPX, DWORD dwVersionDefault, BO
 BOOL COleControl::ExchangeExtent(CPropExchange* pPX) {
   LONG cx = HimetricFromPixels(m_cxExtent), cy = HimetricFromPixels(m_cyExtent);
   BOOL ok = PX_Long(pPX, "_ExtentX", cx) && PX_Long(pPX, "_ExtentY", cy);
-  if (ok && pPX->IsLoading() && cx >= 0 && cy >= 0 && cx <= 0x7FFFFF && cy <= 0x7FFFFF) {
+  if (ok && pPX->IsLoading() && cx >= 0 && cy >= 0 && cx <= kMaxExtent && cy <= kMaxExtent) {
     m_cxExtent = PixelsFromHimetric(cx);
     m_cyExtent = PixelsFromHimetric(cy);
   }
@@ -52,10 +60,14 @@ void COleControl::OnResetState() {
 }
 
 HRESULT COleControl::LoadFrom(CPropExchange* pPX) {
+  int cx = m_cxExtent, cy = m_cyExtent;
   DoPropExchange(pPX);
   if (pPX->HasFailed()) {
-    // Whatever was read before the failure goes; the control starts afresh.
+    // Whatever was read before the failure goes; the control starts afresh,
+    // at the size it had.
     OnResetState();
+    m_cxExtent = cx;
+    m_cyExtent = cy;
     SetModifiedFlag(TRUE);
     return E_FAIL;
   }

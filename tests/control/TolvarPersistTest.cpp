@@ -288,4 +288,44 @@ TEST(TolvarPersist, TruncatedStreamGivesAnErrorAndTheDefaults) {
   stm->Release();
 }
 
+// The extent is the container's size of the control: a load that fails
+// leaves it as it was, and the largest extent saved loads again.
+TEST(TolvarPersist, ExtentSurvivesFailedLoadsAndRoundTripsAtItsLimit) {
+  Ctrl c;
+  c.Stream()->InitNew();
+  ASSERT_TRUE(c.p->SetControlSize(300, 200));
+  LPSTREAM stm = nullptr;
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stm), S_OK);
+  ASSERT_EQ(c.Stream()->Save(stm, FALSE), S_OK);
+  ULARGE_INTEGER cut{};
+  cut.QuadPart = 16;  // the version and both extents, then nothing
+  stm->SetSize(cut);
+  LARGE_INTEGER zero{};
+  stm->Seek(zero, STREAM_SEEK_SET, nullptr);
+  Ctrl t;
+  ASSERT_TRUE(t.p->SetControlSize(50, 60));
+  EXPECT_EQ(t.Stream()->Load(stm), STG_E_READFAULT);
+  int cx = 0, cy = 0;
+  t.p->GetControlSize(&cx, &cy);
+  EXPECT_EQ(cx, 50);
+  EXPECT_EQ(cy, 60);
+  stm->Release();
+
+  const struct {
+    int saved, loaded;
+  } cases[] = {{317049, 317049}, {317050, 317050}, {400000, 317050}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.saved);
+    ASSERT_TRUE(c.p->SetControlSize(k.saved, 7));
+    CPropertyBag* bag = CPropertyBag::Create();
+    ASSERT_EQ(c.Bag()->Save(bag, FALSE, FALSE), S_OK);
+    Ctrl back;
+    EXPECT_EQ(back.Bag()->Load(bag, nullptr), S_OK);
+    back.p->GetControlSize(&cx, &cy);
+    EXPECT_EQ(cx, k.loaded);
+    EXPECT_EQ(cy, 7);
+    bag->Release();
+  }
+}
+
 }  // namespace
