@@ -1,7 +1,10 @@
 #include "ole/FormFile.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -15,11 +18,38 @@ namespace {
 const char kHeader[] = "TolvarForm 1";
 constexpr int kMaxDepth = 8;
 
-std::string Utf8Of(const std::u16string& s) { return Utf16ToUtf8(s); }
+// UTF-8 of a text that reads back as the same text (no lone surrogate).
+bool Utf8Of(const std::u16string& s, std::string* out) {
+  *out = Utf16ToUtf8(s);
+  return Utf8ToUtf16(*out) == s;
+}
+
+bool ParseValue(const std::string& text, VARIANT* v, std::string* err);
+bool IsName(const std::string& s);
+
+// A double as the shortest text that reads back as it. Plain decimals with
+// at most four places read as currency (or whole numbers), which must convert
+// back to the same double; where they would not, five places say "double".
+bool FormatDouble(double d, std::string* out) {
+  if (!std::isfinite(d)) return false;
+  char buf[64];
+  *out = std::string(buf, std::to_chars(buf, buf + sizeof buf, d).ptr);
+  if (out->find_first_of("eE") != std::string::npos) return true;
+  VARIANT back, r8;
+  VariantInit(&r8);
+  std::string err;
+  bool same = ParseValue(*out, &back, &err) && SUCCEEDED(VariantChangeType(&r8, &back, 0, VT_R8)) &&
+              std::memcmp(&r8.dblVal, &d, sizeof d) == 0;
+  VariantClear(&back);
+  if (same) return true;
+  size_t dot = out->find('.');
+  if (dot == std::string::npos) *out += ".", dot = out->size() - 1;
+  while (out->size() - dot - 1 < 5) *out += '0';
+  return true;
+}
 
 // The value as it is written after "=", or false for one a form cannot hold.
 bool FormatValue(const VARIANT& v, std::string* out) {
-  char buf[40];
   switch (v.vt) {
     case VT_UI1: *out = std::to_string(v.bVal); return true;
     case VT_I2: *out = std::to_string(v.iVal); return true;
@@ -30,18 +60,15 @@ bool FormatValue(const VARIANT& v, std::string* out) {
       VARIANT text;
       VariantInit(&text);
       if (FAILED(VariantChangeType(&text, &v, 0, VT_BSTR))) return false;
-      *out = Utf8Of(BstrToUtf16(text.bstrVal));
+      *out = Utf16ToUtf8(BstrToUtf16(text.bstrVal));
       VariantClear(&text);
       return true;
     }
-    case VT_R8:
-      std::snprintf(buf, sizeof buf, "%.15g", v.dblVal);
-      *out = buf;
-      if (out->find_first_of(".e") == std::string::npos) *out += ".0";
-      return true;
+    case VT_R8: return FormatDouble(v.dblVal, out);
     case VT_EMPTY: *out = "\"\""; return true;
     case VT_BSTR: {
-      std::string s = Utf8Of(BstrToUtf16(v.bstrVal));
+      std::string s;
+      if (!Utf8Of(BstrToUtf16(v.bstrVal), &s)) return false;
       std::string q = "\"";
       for (char c : s) {
         if (c == '\r' || c == '\n') return false;
@@ -58,15 +85,18 @@ bool FormatValue(const VARIANT& v, std::string* out) {
 
 void Indent(std::string* out, int depth) { out->append(static_cast<size_t>(3 * depth), ' '); }
 
+// Controls are written at depth 1, their blocks below; the reader counts
+// from 0 and refuses blocks nested deeper than kMaxDepth.
 bool FormatBag(const CPropertyBag& bag, int depth, std::string* out) {
   for (const CPropertyBag::Entry& e : bag.Entries()) {
-    std::string name = Utf8Of(e.name);
+    std::string name;
+    if (!Utf8Of(e.name, &name) || !IsName(name)) return false;
     Indent(out, depth);
     if (e.pBlock) {
       *out += "BeginProperty " + name;
       if (e.clsidBlock != CLSID_NULL) *out += " " + GuidToText(e.clsidBlock).str();
       *out += "\n";
-      if (depth >= kMaxDepth || !FormatBag(*e.pBlock, depth + 1, out)) return false;
+      if (depth > kMaxDepth || !FormatBag(*e.pBlock, depth + 1, out)) return false;
       Indent(out, depth);
       *out += "EndProperty\n";
     } else {
@@ -165,23 +195,39 @@ bool ParseValue(const std::string& text, VARIANT* v, std::string* err) {
     if (i == f) return *err = "bad number", false;
   }
   if (i != num.size() || intDigits + fracDigits == 0) return *err = "bad value '" + num + "'", false;
-  double d = std::strtod(num.c_str(), nullptr);
-  if (!dot && !exponent && d >= -2147483648.0 && d <= 2147483647.0) {
-    v->vt = VT_I4;
-    v->lVal = static_cast<LONG>(std::strtol(num.c_str(), nullptr, 10));
-  } else if (!exponent && fracDigits <= 4 && intDigits <= 14) {
-    v->vt = VT_CY;
-    VARIANT b;
-    VariantInit(&b);
-    b.vt = VT_BSTR;
-    b.bstrVal = Utf16ToBstr(std::u16string(num.begin(), num.end()));
-    HRESULT hr = VariantChangeType(v, &b, 0, VT_CY);
-    VariantClear(&b);
-    if (FAILED(hr)) return *err = "bad number", false;
-  } else {
-    v->vt = VT_R8;
-    v->dblVal = d;
+  // Whole numbers of 32 bits are longs; plain decimals with at most four
+  // places that currency holds are currency, exactly; the rest are doubles.
+  bool negative = num[0] == '-';
+  const char* digits = num.c_str() + (num[0] == '-' || num[0] == '+' ? 1 : 0);
+  if (!exponent && fracDigits <= 4) {
+    unsigned __int128 units = 0;
+    bool fits = true;
+    for (const char* c = digits; *c && fits; ++c) {
+      if (*c == '.') continue;
+      units = units * 10 + static_cast<unsigned>(*c - '0');
+      fits = units <= (static_cast<unsigned __int128>(1) << 63);
+    }
+    for (size_t k = fracDigits; k < 4 && fits; ++k) {
+      units *= 10;
+      fits = units <= (static_cast<unsigned __int128>(1) << 63);
+    }
+    if (fits && (negative || units < (static_cast<unsigned __int128>(1) << 63))) {
+      LONGLONG cy = negative ? static_cast<LONGLONG>(0 - static_cast<ULONGLONG>(units)) : static_cast<LONGLONG>(units);
+      if (!dot && cy % 10000 == 0 && cy / 10000 >= -2147483648LL && cy / 10000 <= 2147483647LL) {
+        v->vt = VT_I4;
+        v->lVal = static_cast<LONG>(cy / 10000);
+      } else {
+        v->vt = VT_CY;
+        v->cyVal.int64 = cy;
+      }
+      return true;
+    }
   }
+  double d = 0;
+  auto r = std::from_chars(digits, num.c_str() + num.size(), d);
+  if (r.ec != std::errc() || r.ptr != num.c_str() + num.size()) return *err = "number out of range '" + num + "'", false;
+  v->vt = VT_R8;
+  v->dblVal = negative ? -d : d;
   return true;
 }
 
@@ -198,7 +244,8 @@ class Reader {
       std::istringstream ws(t);
       std::string w;
       ws >> w;
-      if (w == "BeginProperty") {
+      // A value may be named BeginProperty; a block's header has no "=".
+      if (w == "BeginProperty" && t.find('=') == std::string::npos) {
         std::string name, guid, extra;
         ws >> name >> guid >> extra;
         if (!IsName(name) || !extra.empty()) return *err = "BeginProperty NAME [{CLSID}] expected", false;
@@ -238,7 +285,11 @@ class Reader {
       ws >> w >> cls >> name >> extra;
       if (w != "Begin" || !IsName(cls) || !IsName(name) || !extra.empty())
         return *err = "Begin CLASS NAME expected", false;
-      CPropertyBag* bag = form->AddControl(Utf8ToCp932(cls).c_str(), Utf8ToCp932(name).c_str());
+      // The form keeps them in code page 932.
+      std::string cls932 = Utf8ToCp932(cls), name932 = Utf8ToCp932(name);
+      if (Cp932ToUtf8(cls932) != cls || Cp932ToUtf8(name932) != name)
+        return *err = "a class or control name outside code page 932", false;
+      CPropertyBag* bag = form->AddControl(cls932.c_str(), name932.c_str());
       if (!Bag(bag, "End", 0, err)) return false;
     }
     return true;
@@ -276,7 +327,10 @@ CPropertyBag* CFormFile::FindControl(LPCSTR lpszName) const {
 BOOL CFormFile::Format(std::string* pText) const {
   std::string out = std::string(kHeader) + "\n";
   for (const Control& c : m_controls) {
-    out += "Begin " + Cp932ToUtf8(c.strClass.str()) + " " + Cp932ToUtf8(c.strName.str()) + "\n";
+    std::string cls = Cp932ToUtf8(c.strClass.str()), name = Cp932ToUtf8(c.strName.str());
+    if (!IsName(cls) || !IsName(name) || Utf8ToCp932(cls) != c.strClass.str() || Utf8ToCp932(name) != c.strName.str())
+      return FALSE;
+    out += "Begin " + cls + " " + name + "\n";
     if (!FormatBag(*c.pBag, 1, &out)) return FALSE;
     out += "End\n";
   }

@@ -13,9 +13,10 @@
 //      EndProperty
 //   End
 //
-// Values are integers, decimals (currency when at most four places), or
-// texts in double quotes with "" for a quote; &H… is read as hexadecimal;
-// anything after a ' is a comment.
+// Values are integers, decimals (currency, exactly, when at most four places
+// and within its range; else doubles), or texts in double quotes with "" for
+// a quote; &H… is read as hexadecimal; anything after a ' is a comment. What
+// Format writes, Parse reads back as the same values.
 #pragma once
 #include <string>
 #include <vector>
@@ -44,7 +45,10 @@ class CFormFile {
   CPropertyBag* FindControl(LPCSTR lpszName) const;
   void RemoveAll();
 
-  // FALSE when a value cannot be written as text (a text with a line break).
+  // FALSE when the form holds what the text cannot give back the same: a
+  // text with a line break, a double that is not finite, a name that is not
+  // a word of letters, digits, '_' and '.' (or outside code page 932 for
+  // classes and controls), blocks nested too deep.
   BOOL Format(std::string* pText) const;
   // FALSE for text that is not a form file; the form is then empty and
   // *pstrError tells the line and what is wrong.

@@ -2,6 +2,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "base/CodePage.h"
 #include "ole/FormFile.h"
 #include "testkit/TempFolder.h"
 
@@ -59,6 +64,125 @@ TEST(FormFile, ValuesKeepTheirValueThroughText) {
     VariantClear(&v);
   }
   for (auto& c : cases) VariantClear(const_cast<VARIANT*>(&c.v));
+}
+
+VARIANT R8(double d) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_R8;
+  v.dblVal = d;
+  return v;
+}
+
+std::string FormatOf(const CFormFile& form) {
+  std::string text;
+  EXPECT_TRUE(form.Format(&text));
+  return text;
+}
+
+// What the writer writes the reader gives back: doubles to the last bit,
+// currency to the last unit, and values named like the structure around them.
+TEST(FormFile, WhatIsWrittenReadsBackEqual) {
+  const VARIANT cases[] = {
+      R8(0.30000000000000004), R8(0.1), R8(-0.0), R8(1e300), R8(-1e-300), R8(5e-324),
+      R8(123456789012345.67), R8(12345678901234.568), R8(2147483648.0), R8(3.0), R8(1234.567),
+      Make(VT_CY, 0x7FFFFFFFFFFFFFFFLL), Make(VT_CY, -0x7FFFFFFFFFFFFFFFLL - 1), Make(VT_CY, 123456789012345678LL),
+      Make(VT_CY, 90000), Make(VT_CY, -1), Make(VT_I4, 7), Make(VT_BSTR, 0, u"BeginProperty x")};
+  CFormFile form;
+  CPropertyBag* bag = form.AddControl("X.Y.1", "X1");
+  std::vector<std::u16string> names;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    names.push_back(u"V" + Utf8ToUtf16(std::to_string(i)));
+    bag->SetValue(names.back(), cases[i]);
+  }
+  // Names the reader could take for a block's header or end.
+  bag->SetValue(u"BeginProperty", cases[0]);
+  bag->SetValue(u"End", cases[16]);
+  names.push_back(u"BeginProperty");
+  names.push_back(u"End");
+  std::string text = FormatOf(form);
+  CFormFile back;
+  CString err;
+  ASSERT_TRUE(back.Parse(text, &err)) << static_cast<LPCSTR>(err) << text;
+  EXPECT_EQ(FormatOf(back), text);
+  CPropertyBag* b = back.FindControl("X1");
+  ASSERT_NE(b, nullptr);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const VARIANT& orig = i < std::size(cases) ? cases[i] : (i == std::size(cases) ? cases[0] : cases[16]);
+    SCOPED_TRACE(Utf16ToUtf8(names[i]));
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = orig.vt;
+    ASSERT_EQ(b->Read(names[i].c_str(), &v, nullptr), S_OK) << text;
+    if (v.vt == VT_R8) EXPECT_EQ(std::memcmp(&v.dblVal, &orig.dblVal, sizeof(double)), 0) << v.dblVal << text;
+    else if (v.vt == VT_CY) EXPECT_EQ(v.cyVal.int64, orig.cyVal.int64) << text;
+    else if (v.vt == VT_BSTR) EXPECT_EQ(BstrToUtf16(v.bstrVal), BstrToUtf16(orig.bstrVal));
+    else EXPECT_EQ(v.lVal, orig.lVal);
+    VariantClear(&v);
+  }
+  for (const VARIANT& c : cases) VariantClear(const_cast<VARIANT*>(&c));
+}
+
+TEST(FormFile, WhatCannotReadBackTheSameIsNotWritten) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    const char* cls;
+    const char* control;
+    const char16_t* name;
+    VARIANT value;
+  } cases[] = {
+      {"infinity", "X.Y.1", "X1", u"D", R8(inf)},
+      {"minus infinity", "X.Y.1", "X1", u"D", R8(-inf)},
+      {"not a number", "X.Y.1", "X1", u"D", R8(std::nan(""))},
+      {"a name with a blank", "X.Y.1", "X1", u"two words", Make(VT_I4, 1)},
+      {"a name with =", "X.Y.1", "X1", u"a=b", Make(VT_I4, 1)},
+      {"an empty name", "X.Y.1", "X1", u"", Make(VT_I4, 1)},
+      {"a lone surrogate", "X.Y.1", "X1", u"T", Make(VT_BSTR, 0, u"a\xD800" u"b")},
+      {"a control name outside code page 932", "X.Y.1", "\xFF", u"N", Make(VT_I4, 1)},
+      {"a class with a blank", "X Y", "X1", u"N", Make(VT_I4, 1)},
+  };
+  for (const auto& c : cases) {
+    CFormFile form;
+    form.AddControl(c.cls, c.control)->SetValue(c.name, c.value);
+    std::string text;
+    EXPECT_FALSE(form.Format(&text)) << c.what << ": " << text;
+    VariantClear(const_cast<VARIANT*>(&c.value));
+  }
+  // Blocks nest as deep as the reader takes them, and no deeper.
+  for (int depth : {8, 9}) {
+    CFormFile form;
+    CPropertyBag* bag = form.AddControl("X.Y.1", "X1");
+    for (int i = 0; i < depth; ++i) {
+      CPropertyBag* inner = CPropertyBag::Create();
+      bag->SetBlock(u"B", inner, CLSID_NULL);
+      inner->Release();
+      bag = bag->Find(u"B")->pBlock;
+    }
+    std::string text;
+    EXPECT_EQ(form.Format(&text), depth == 8) << depth;
+    CFormFile back;
+    if (depth == 8) {
+      EXPECT_TRUE(back.Parse(text));
+    }
+  }
+}
+
+TEST(FormFile, ReaderRefusesWhatItCannotHold) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"TolvarForm 1\nBegin X.Y.1 X1\n   D = 1e999\nEnd\n", "line 3: number out of range"},
+      {"TolvarForm 1\nBegin X.Y.1 X1\n   D = -1e-999\nEnd\n", "line 3: number out of range"},
+      {"TolvarForm 1\nBegin X.Y.1 X\xF0\x9F\x98\x80\nEnd\n", "line 2: a class or control name outside code page 932"},
+  };
+  for (const auto& c : cases) {
+    CFormFile form;
+    CString err;
+    EXPECT_FALSE(form.Parse(c.text, &err)) << c.text;
+    EXPECT_EQ(std::string(err).substr(0, std::strlen(c.message)), c.message);
+  }
 }
 
 TEST(FormFile, TextWithALineBreakCannotBeWritten) {
