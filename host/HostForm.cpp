@@ -15,7 +15,7 @@
 #include "ole/FormFile.h"
 #include "ole/OleObject.h"
 #include "ole/SafeArray.h"
-#include "shell/TolvarCtrl.h"
+#include "shell/TolvarDiag.h"
 
 namespace {
 const char kControlName[] = "Tolvar1";
@@ -76,17 +76,11 @@ HWND CHostForm::ControlWindow() const {
   return h && ::IsWindow(h) ? h : nullptr;
 }
 
-CTolvarCtrl* CHostForm::TolvarObject() const {
+IDispatch* CHostForm::Diagnostics() const {
   IDispatch* d = Control();
-  IPersist* p = nullptr;
-  if (!d || FAILED(d->QueryInterface(IID_IPersistPropertyBag, reinterpret_cast<void**>(&p)))) return nullptr;
-  CLSID clsid{};
-  p->GetClassID(&clsid);
-  p->Release();
-  if (!(clsid == CLSID_Tolvar)) return nullptr;
-  // Built from the same control code as the module, so the object's layout
-  // is the one these headers describe.
-  return static_cast<CTolvarCtrl*>(d);
+  IDispatch* diag = nullptr;
+  if (!d || FAILED(d->QueryInterface(IID_DTolvarDiag, reinterpret_cast<void**>(&diag)))) return nullptr;
+  return diag;
 }
 
 BOOL CHostForm::GetUserMode() const { return m_bUserMode; }

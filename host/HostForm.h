@@ -11,8 +11,6 @@
 #include "ole/Persist.h"
 #include "ui/Wnd.h"
 
-class CTolvarCtrl;
-
 class CHostForm : public CWnd {
  public:
   CHostForm();
@@ -23,9 +21,10 @@ class CHostForm : public CWnd {
   void CloseForm();
 
   IDispatch* Control() const { return m_pSite ? m_pSite->GetDispatch() : nullptr; }
-  // The control object itself, for reading the editor's state; null unless
-  // the object is the Tolvar control this host was built with.
-  CTolvarCtrl* TolvarObject() const;
+  // The control's diagnostic interface (one reference, for the caller to
+  // release), for what a script reads inside the control; null when the
+  // control's module has none.
+  IDispatch* Diagnostics() const;
   const std::string& ControlSource() const { return m_strSource; }
   // The control's own window, or null while it has none.
   HWND ControlWindow() const;

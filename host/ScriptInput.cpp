@@ -6,6 +6,7 @@
 #include "ScriptRunner.h"
 #include "ScriptValue.h"
 #include "base/CodePage.h"
+#include "script/ScriptKeys.h"
 #include "testkit/UiDriver.h"
 #include "ui/WinUser.h"
 
@@ -43,33 +44,6 @@ HWND KeyTarget(HWND hCtl) {
   if (f && (f == hCtl || IsChild(hCtl, f))) return f;
   HWND c = GetWindow(hCtl, GW_CHILD);
   return c ? c : hCtl;
-}
-
-UINT Mods(const json& cmd) {
-  UINT m = 0;
-  if (cmd.value("shift", false)) m |= UI_MOD_SHIFT;
-  if (cmd.value("ctrl", false)) m |= UI_MOD_CONTROL;
-  if (cmd.value("alt", false)) m |= UI_MOD_ALT;
-  return m;
-}
-
-// The text a key types on a plain keyboard: letters, digits, space and the
-// control keys that type a character (Backspace, Tab, Enter, Esc); Ctrl with
-// a letter gives its control code.
-std::u16string KeyText(UINT vk, UINT mods) {
-  if (mods & UI_MOD_ALT) return u"";
-  if (vk >= 'A' && vk <= 'Z') {
-    if (mods & UI_MOD_CONTROL) return std::u16string(1, static_cast<char16_t>(vk - 'A' + 1));
-    return std::u16string(1, static_cast<char16_t>((mods & UI_MOD_SHIFT) ? vk : vk - 'A' + 'a'));
-  }
-  if (mods & UI_MOD_CONTROL) return u"";
-  if (vk >= '0' && vk <= '9' && !(mods & UI_MOD_SHIFT)) return std::u16string(1, static_cast<char16_t>(vk));
-  if (vk == VK_SPACE) return u" ";
-  if (vk == VK_BACK) return u"\b";
-  if (vk == VK_TAB) return u"\t";
-  if (vk == VK_RETURN) return u"\r";
-  if (vk == VK_ESCAPE) return u"\x1b";
-  return u"";
 }
 
 }  // namespace

@@ -11,14 +11,12 @@
 #include "ScriptFields.h"
 #include "ScriptValue.h"
 #include "base/CodePage.h"
-#include "testkit/MessageBoxRecorder.h"
+#include "script/ScriptSession.h"
 #include "testkit/UiDriver.h"
 
 using json = nlohmann::ordered_json;
 
 namespace script {
-
-json Error(const std::string& text) { return json{{"ok", false}, {"error", text}}; }
 
 std::string Hex32(LONG v) {
   char buf[16];
@@ -30,82 +28,19 @@ json DispError(const DispAnswer& a) {
   return json{{"ok", false}, {"scode", Hex32(a.scode)}, {"description", a.description}, {"helpcontext", a.helpContext}};
 }
 
-bool Field(const json& cmd, const char* name, json::value_t type, const json** pValue, std::string* pError,
-           bool optional) {
-  *pValue = nullptr;
-  auto it = cmd.find(name);
-  if (it == cmd.end()) {
-    if (!optional) *pError = std::string("\"") + name + "\" is missing";
-    return optional;
-  }
-  bool ok = it->type() == type ||
-            (type == json::value_t::number_integer && it->type() == json::value_t::number_unsigned);
-  if (!ok) {
-    *pError = std::string("\"") + name + "\" must be " +
-              (type == json::value_t::string ? "a string"
-               : type == json::value_t::boolean ? "a boolean"
-               : type == json::value_t::array ? "a list"
-                                                : "an integer");
-    return false;
-  }
-  *pValue = &*it;
-  return true;
-}
-
 }  // namespace script
 
 using namespace script;
 
-namespace {
-
-const struct {
-  const char* name;
-  int id;
-} kButtons[] = {{"ok", IDOK},         {"cancel", IDCANCEL}, {"abort", IDABORT}, {"retry", IDRETRY},
-                {"ignore", IDIGNORE}, {"yes", IDYES},       {"no", IDNO},       {"default", 0}};
-
-const char* IconName(UINT type) {
-  switch (type & MB_ICONMASK) {
-    case MB_ICONSTOP: return "stop";
-    case MB_ICONQUESTION: return "question";
-    case MB_ICONEXCLAMATION: return "exclamation";
-    case MB_ICONINFORMATION: return "information";
-    default: return "none";
-  }
-}
-
-}  // namespace
-
 CScriptRunner::CScriptRunner(CHostForm* pForm, std::ostream& out)
-    : m_pForm(pForm), m_out(out), m_pBoxes(new CMessageBoxRecorder(0)), m_pClock(new CVirtualClock) {}
+    : m_pForm(pForm), m_out(out), m_pClock(new CVirtualClock) {}
 
 CScriptRunner::~CScriptRunner() = default;
 
 int CScriptRunner::Run(std::istream& in) {
-  std::string line;
-  int lineNo = 0, failed = 0;
-  while (std::getline(in, line)) {
-    json answer;
-    if (!RunLine(line, ++lineNo, &answer)) continue;
-    if (!answer.value("ok", false)) ++failed;
-    m_out << answer.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
-    m_out.flush();
-  }
-  return failed;
-}
-
-bool CScriptRunner::RunLine(const std::string& line, int lineNo, json* pAnswer) {
-  size_t first = line.find_first_not_of(" \t\r");
-  if (first == std::string::npos || line[first] == '#') return false;
-  json cmd = json::parse(line, nullptr, false);
-  if (cmd.is_discarded()) {
-    *pAnswer = Error("line " + std::to_string(lineNo) + ": not a JSON object");
-  } else if (!cmd.is_object()) {
-    *pAnswer = Error("line " + std::to_string(lineNo) + ": a command is a JSON object");
-  } else {
-    *pAnswer = Execute(cmd);
-  }
-  return true;
+  CScriptSession session(in, m_out);
+  session.SetFallback([this](const json& cmd) { return Execute(cmd); });
+  return session.Run();
 }
 
 json CScriptRunner::Execute(const json& cmd) {
@@ -114,8 +49,6 @@ json CScriptRunner::Execute(const json& cmd) {
   if (!Field(cmd, "op", json::value_t::string, &op, &err)) return Error(err);
   const std::string& name = op->get_ref<const std::string&>();
   if (name == "invoke") return Invoke(cmd);
-  if (name == "answer") return Answer(cmd);
-  if (name == "boxes") return Boxes();
   if (name == "properties") return Properties();
   if (name == "key") return Key(cmd);
   if (name == "char") return Char(cmd);
@@ -201,30 +134,6 @@ json CScriptRunner::Invoke(const json& cmd) {
     }
   }
   return answer;
-}
-
-json CScriptRunner::Answer(const json& cmd) {
-  const json* button = nullptr;
-  std::string err;
-  if (!Field(cmd, "button", json::value_t::string, &button, &err)) return Error(err);
-  for (const auto& b : kButtons) {
-    if (button->get<std::string>() == b.name) {
-      m_pBoxes->QueueAnswer(b.id);
-      return json{{"ok", true}};
-    }
-  }
-  return Error("\"button\" is one of ok, cancel, abort, retry, ignore, yes, no, default");
-}
-
-json CScriptRunner::Boxes() {
-  json list = json::array();
-  for (const RecordedMessageBox& b : m_pBoxes->Boxes())
-    list.push_back({{"text", Cp932ToUtf8(b.text)},
-                    {"caption", Cp932ToUtf8(b.caption)},
-                    {"icon", IconName(b.type)},
-                    {"type", b.type}});
-  m_pBoxes->Clear();
-  return json{{"ok", true}, {"boxes", list}};
 }
 
 json CScriptRunner::Properties() {

@@ -1,7 +1,6 @@
-// The script mode: one JSON object a line in, one JSON answer a line out.
-// Message boxes never block: each is recorded and answered with the next
-// queued answer, or with its default button. Timers run on a virtual clock
-// that only the script advances.
+// The host's script mode: its commands on the shared script session (which
+// reads the lines, answers message boxes, dialogs and menus). Timers run on
+// a virtual clock that only the script advances.
 #pragma once
 #include <iosfwd>
 #include <memory>
@@ -9,7 +8,6 @@
 #include <string>
 
 class CHostForm;
-class CMessageBoxRecorder;
 class CVirtualClock;
 
 class CScriptRunner {
@@ -21,14 +19,10 @@ class CScriptRunner {
 
   // Runs every line; returns the number of answers that were not ok.
   int Run(std::istream& in);
-  // One line: an answer, or nothing for a blank line or a # comment.
-  bool RunLine(const std::string& line, int lineNo, nlohmann::ordered_json* pAnswer);
 
  private:
   nlohmann::ordered_json Execute(const nlohmann::ordered_json& cmd);
   nlohmann::ordered_json Invoke(const nlohmann::ordered_json& cmd);
-  nlohmann::ordered_json Answer(const nlohmann::ordered_json& cmd);
-  nlohmann::ordered_json Boxes();
   nlohmann::ordered_json Properties();
   nlohmann::ordered_json Key(const nlohmann::ordered_json& cmd);
   nlohmann::ordered_json Char(const nlohmann::ordered_json& cmd);
@@ -42,7 +36,6 @@ class CScriptRunner {
 
   CHostForm* m_pForm;
   std::ostream& m_out;
-  std::unique_ptr<CMessageBoxRecorder> m_pBoxes;
   std::unique_ptr<CVirtualClock> m_pClock;
   bool m_bRecording = false;
 };

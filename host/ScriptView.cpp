@@ -1,51 +1,119 @@
 // Script commands that look at the control on screen: its drawing calls, a
 // picture of the form, the form's size, and the editor's state and cells.
+// What lies inside the control comes from its module's diagnostic interface
+// (shell/TolvarDiag.h), never from this program's own reading of its memory.
 #include <algorithm>
+#include <climits>
 
+#include "DispCall.h"
 #include "HostForm.h"
 #include "ScriptFields.h"
 #include "ScriptRunner.h"
 #include "ScriptValue.h"
 #include "base/CodePage.h"
-#include "testkit/UiDriver.h"
+#include "ole/SafeArray.h"
+#include "shell/TolvarDiag.h"
+#include "ui/TestHooks.h"
 #include "ui/WinUser.h"
-#include "shell/TolvarCtrl.h"
-#include "view/HexEditWnd.h"
 
 using json = nlohmann::ordered_json;
 using namespace script;
+
+namespace {
+
+constexpr char kNoDiag[] =
+    "the control's module has no diagnostic interface: its state, cells and drawing calls cannot be read";
+constexpr char kNoEditor[] = "the control has no editor this host can read";
+
+// The diagnostic interface while a command uses it.
+class CDiagRef {
+ public:
+  explicit CDiagRef(IDispatch* p) : m_p(p) {}
+  ~CDiagRef() { SafeRelease(m_p); }
+  CDiagRef(const CDiagRef&) = delete;
+  CDiagRef& operator=(const CDiagRef&) = delete;
+  explicit operator bool() const { return m_p != nullptr; }
+
+  // A member by name; FALSE when it did not answer.
+  BOOL Call(const char* name, DispKind kind, std::vector<VARIANT> args, DispAnswer* pAnswer) {
+    InvokeByName(m_p, name, kind, args, pAnswer);
+    return SUCCEEDED(pAnswer->hr);
+  }
+  BOOL Get(const char* name, json* pValue) {
+    DispAnswer a;
+    if (!Call(name, DispKind::Get, {}, &a)) return FALSE;
+    *pValue = VariantToJson(a.result);
+    return TRUE;
+  }
+
+ private:
+  IDispatch* m_p;
+};
+
+VARIANT LongArg(long long n) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = static_cast<LONG>(std::clamp<long long>(n, LONG_MIN, LONG_MAX));
+  return v;
+}
+
+// The elements of a vector the module answered; none for anything else.
+template <class T>
+std::pair<const T*, size_t> Elements(const VARIANT& v, VARTYPE vt) {
+  if (v.vt != (VT_ARRAY | vt) || !v.parray || SafeArrayGetDim(v.parray) != 1) return {nullptr, 0};
+  LONG lo = 0, hi = -1;
+  SafeArrayGetLBound(v.parray, 1, &lo);
+  SafeArrayGetUBound(v.parray, 1, &hi);
+  return {static_cast<const T*>(v.parray->pvData), hi >= lo ? static_cast<size_t>(hi - lo + 1) : 0};
+}
+
+std::string Utf8Of(const VARIANT& v) { return v.vt == VT_BSTR ? Utf16ToUtf8(BstrToUtf16(v.bstrVal)) : std::string(); }
+
+long long NumberOf(const VARIANT& v) { return v.vt == VT_UI4 ? static_cast<long long>(v.ulVal) : v.lVal; }
+
+// One drawing call as the script shows it, from a row of TakeDraws.
+json DrawOf(const VARIANT* f) {
+  std::string call = Utf8Of(f[kDrawCall]);
+  json d = {{"call", call}, {"window", Utf8Of(f[kDrawWindow])}};
+  d["rect"] = {NumberOf(f[kDrawLeft]), NumberOf(f[kDrawTop]), NumberOf(f[kDrawRight]), NumberOf(f[kDrawBottom])};
+  d["pt"] = {NumberOf(f[kDrawX]), NumberOf(f[kDrawY])};
+  if (call == "TextOut") {
+    auto [bytes, n] = Elements<BYTE>(f[kDrawText], VT_UI1);
+    d["text"] = HexOfBytes(bytes, n);
+    d["textColor"] = NumberOf(f[kDrawTextColor]);
+    d["bkMode"] = NumberOf(f[kDrawBkMode]);
+    d["face"] = Utf8Of(f[kDrawFace]);
+    d["height"] = NumberOf(f[kDrawHeight]);
+  }
+  d["bkColor"] = NumberOf(f[kDrawBkColor]);
+  if (NumberOf(f[kDrawDx]) || NumberOf(f[kDrawDy])) d["scroll"] = {NumberOf(f[kDrawDx]), NumberOf(f[kDrawDy])};
+  return d;
+}
+
+}  // namespace
 
 json CScriptRunner::Draws(const json& cmd) {
   const json* record = nullptr;
   std::string err;
   if (!Field(cmd, "record", json::value_t::boolean, &record, &err, true)) return Error(err);
-  HWND h = m_pForm->ControlWindow();
-  if (!h) return Error(kNoWindow);
-  std::vector<std::pair<const char*, HWND>> windows = {{"control", h}};
-  for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) windows.push_back({"editor", c});
+  if (!m_pForm->ControlWindow()) return Error(kNoWindow);
+  CDiagRef diag(m_pForm->Diagnostics());
+  if (!diag) return Error(kNoDiag);
+  DispAnswer a;
   if (record) {
+    VARIANT on = LongArg(record->get<bool>() ? 1 : 0);
+    if (!diag.Call("RecordDraws", DispKind::Method, {on}, &a)) return Error(kNoEditor);
     m_bRecording = record->get<bool>();
-    for (const auto& w : windows) UiSetDrawRecording(w.second, m_bRecording);
     return json{{"ok", true}, {"record", m_bRecording}};
   }
-  PumpMessages();
+  UiPumpMessages();
+  if (!diag.Call("TakeDraws", DispKind::Method, {}, &a)) return Error(kNoEditor);
   json list = json::array();
-  for (const auto& w : windows) {
-    for (const UiDrawCall& c : UiTakeDrawCalls(w.second)) {
-      json d = {{"call", c.call}, {"window", w.first}};
-      d["rect"] = {c.rect.left, c.rect.top, c.rect.right, c.rect.bottom};
-      d["pt"] = {c.pt.x, c.pt.y};
-      if (c.call == "TextOut") {
-        d["text"] = HexOfBytes(c.text.data(), c.text.size());
-        d["textColor"] = c.textColor;
-        d["bkMode"] = c.bkMode;
-        d["face"] = Cp932ToUtf8(c.face);
-        d["height"] = c.height;
-      }
-      d["bkColor"] = c.bkColor;
-      if (c.dx || c.dy) d["scroll"] = {c.dx, c.dy};
-      list.push_back(std::move(d));
-    }
+  auto [rows, n] = Elements<VARIANT>(a.result, VT_VARIANT);
+  for (size_t i = 0; i < n; ++i) {
+    auto [fields, count] = Elements<VARIANT>(rows[i], VT_VARIANT);
+    if (count >= kDiagDrawFields) list.push_back(DrawOf(fields));
   }
   return json{{"ok", true}, {"draws", list}};
 }
@@ -54,7 +122,7 @@ json CScriptRunner::Snapshot(const json& cmd) {
   const json* path = nullptr;
   std::string err;
   if (!Field(cmd, "path", json::value_t::string, &path, &err)) return Error(err);
-  PumpMessages();
+  UiPumpMessages();
   if (!UiSaveWidgetPng(m_pForm->GetSafeHwnd(), path->get<std::string>().c_str()))
     return Error(path->get<std::string>() + ": the picture cannot be written");
   json answer = {{"ok", true}, {"path", path->get<std::string>()}};
@@ -71,30 +139,32 @@ json CScriptRunner::Resize(const json& cmd) {
   long long cx = w->get<long long>(), cy = h->get<long long>();
   if (cx < 1 || cy < 1 || cx > 8192 || cy > 8192) return Error("\"w\" and \"h\" must be 1 to 8192");
   m_pForm->SetWindowPos(nullptr, 0, 0, static_cast<int>(cx), static_cast<int>(cy), SWP_NOMOVE | SWP_NOZORDER);
-  PumpMessages();
+  UiPumpMessages();
   RECT rc;
   m_pForm->GetClientRect(&rc);
   return json{{"ok", true}, {"w", rc.right}, {"h", rc.bottom}};
 }
 
 json CScriptRunner::State() {
-  HWND h = m_pForm->ControlWindow();
-  if (!h) return Error(kNoWindow);
-  CTolvarCtrl* ctl = m_pForm->TolvarObject();
-  if (!ctl || !ctl->m_pEdit || !ctl->m_pEdit->m_hWnd) return Error("the control has no editor this host can read");
-  PumpMessages();
-  const CHexEditWnd* e = ctl->m_pEdit;
-  UiCaretState caret = UiGetCaretState();
-  json c = {{"x", caret.x}, {"y", caret.y}, {"width", caret.width}, {"height", caret.height},
-            {"shown", caret.shown && caret.hwnd == e->m_hWnd}};
+  if (!m_pForm->ControlWindow()) return Error(kNoWindow);
+  CDiagRef diag(m_pForm->Diagnostics());
+  if (!diag) return Error(kNoDiag);
+  UiPumpMessages();
+  json anchor, caret, topRow, textPane, lowNibble, length, modified, x, y, width, height, shown;
+  if (!diag.Get("Anchor", &anchor) || !diag.Get("Caret", &caret) || !diag.Get("TopRow", &topRow) ||
+      !diag.Get("TextPane", &textPane) || !diag.Get("LowNibble", &lowNibble) || !diag.Get("DataLength", &length) ||
+      !diag.Get("Modified", &modified) || !diag.Get("CaretX", &x) || !diag.Get("CaretY", &y) ||
+      !diag.Get("CaretWidth", &width) || !diag.Get("CaretHeight", &height) || !diag.Get("CaretShown", &shown))
+    return Error(kNoEditor);
+  json c = {{"x", x}, {"y", y}, {"width", width}, {"height", height}, {"shown", shown}};
   return json{{"ok", true},
-              {"anchor", e->m_nAnchor},
-              {"caret", e->m_nCaret},
-              {"topRow", e->m_nTopRow},
-              {"pane", e->m_bTextPane ? "text" : "hex"},
-              {"lowNibble", e->m_bLowNibble != FALSE},
-              {"dataLength", ctl->m_buffer.GetLength()},
-              {"modified", ctl->m_bModified != FALSE},
+              {"anchor", anchor},
+              {"caret", caret},
+              {"topRow", topRow},
+              {"pane", textPane == true ? "text" : "hex"},
+              {"lowNibble", lowNibble},
+              {"dataLength", length},
+              {"modified", modified},
               {"caretPos", c}};
 }
 
@@ -104,16 +174,17 @@ json CScriptRunner::Cells(const json& cmd) {
   if (!Field(cmd, "from", json::value_t::number_integer, &from, &err) ||
       !Field(cmd, "count", json::value_t::number_integer, &count, &err))
     return Error(err);
-  HWND h = m_pForm->ControlWindow();
-  if (!h) return Error(kNoWindow);
-  CTolvarCtrl* ctl = m_pForm->TolvarObject();
-  if (!ctl) return Error("the control has no data this host can read");
+  if (!m_pForm->ControlWindow()) return Error(kNoWindow);
+  CDiagRef diag(m_pForm->Diagnostics());
+  if (!diag) return Error(kNoDiag);
   long long nFrom = from->get<long long>(), nCount = count->get<long long>();
-  long long nLength = ctl->m_buffer.GetLength();
   if (nFrom < 0 || nCount < 0) return Error("\"from\" and \"count\" must not be negative");
   // Only cells that exist; a request past the end gets what there is.
-  long long nEnd = std::min(nLength, nFrom + std::min<long long>(nCount, 65536));
+  DispAnswer a;
+  if (!diag.Call("Cells", DispKind::Method, {LongArg(nFrom), LongArg(std::min<long long>(nCount, 65536))}, &a))
+    return Error(kNoEditor);
   json list = json::array();
-  for (long long i = nFrom; i < nEnd; ++i) list.push_back(ctl->m_buffer.GetCell(static_cast<int>(i)));
+  auto [cells, n] = Elements<LONG>(a.result, VT_I4);
+  for (size_t i = 0; i < n; ++i) list.push_back(cells[i]);
   return json{{"ok", true}, {"from", nFrom}, {"cells", list}};
 }

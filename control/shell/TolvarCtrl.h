@@ -49,6 +49,8 @@ class CTolvarCtrl : public COleControl {
   static CTolvarCtrlFactory factory;
   static constexpr DWORD kMiscStatus = 0x20191;
 
+  // Also answers the diagnostic interface (TolvarDiag.h).
+  STDMETHOD(QueryInterface)(REFIID riid, void** ppvObject) override;
   const AFX_DISPMAP& GetDispatchMap() const override;
   STDMETHOD(GetClassID)(CLSID* pClassID) override;
   HRESULT GetTypeLib(LCID lcid, LPTYPELIB* ppTypeLib) override;

@@ -48,67 +48,13 @@ HWND FindDlgControl(HWND hDlg, int nID) {
   return nullptr;
 }
 
-static UINT KeyOf(char16_t c, UINT* mods) {
-  *mods = 0;
-  if (c >= u'a' && c <= u'z') return static_cast<UINT>('A' + (c - u'a'));
-  if (c >= u'A' && c <= u'Z') {
-    *mods = UI_MOD_SHIFT;
-    return static_cast<UINT>(c);
-  }
-  if (c >= u'0' && c <= u'9') return static_cast<UINT>(c);
-  if (c == u' ') return VK_SPACE;
-  if (c == u'-') return VK_OEM_MINUS;
-  if (c == u',') return VK_OEM_COMMA;
-  if (c == u'.') return VK_OEM_PERIOD;
-  return VK_OEM_102;  // a character the keyboard layout types directly
-}
-
-BOOL AfxPreTranslateMessage(MSG* pMsg);
-
-namespace {
-// The dialog a window is in: its top-level window, when that is a dialog.
-HWND DialogOf(HWND h) {
-  while (h && (GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) h = GetParent(h);
-  char cls[16] = {};
-  return h && GetClassNameA(h, cls, sizeof cls) && std::string(cls) == "#32770" ? h : nullptr;
-}
-}  // namespace
-
-void PumpDialogMessages() {
-  // As the modal loop would: the dialog's keys go through IsDialogMessage.
-  MSG m;
-  for (int guard = 0; guard < 100000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++guard) {
-    if (m.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
-    HWND dlg = DialogOf(m.hwnd);
-    if (!AfxPreTranslateMessage(&m) && !(dlg && IsDialogMessageA(dlg, &m))) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-  }
-  PumpMessages();
-}
+void PumpDialogMessages() { UiPumpDialogMessages(); }
 
 void PressDialogKey(HWND hAny, UINT vk, UINT mods, const std::u16string& text) {
-  HWND target = GetFocus();
-  if (!target) target = hAny;
-  UiSendKey(target, vk, mods, text, true);
-  PumpDialogMessages();
-  UiSendKey(target, vk, mods, u"", false);
-  PumpDialogMessages();
+  UiPressDialogKey(hAny, vk, mods, text);
 }
 
-void TypeInto(HWND hCtl, const std::u16string& text) {
-  SetFocus(hCtl);
-  PumpMessages();
-  for (char16_t c : text) {
-    UINT mods = 0;
-    UINT vk = KeyOf(c, &mods);
-    PressDialogKey(hCtl, vk, mods, std::u16string(1, c));
-  }
-}
+void TypeInto(HWND hCtl, const std::u16string& text) { UiTypeIntoControl(hCtl, text); }
 
 void ClickControl(HWND hCtl) {
   RECT r;

@@ -32,6 +32,7 @@ struct DialogState {
   INT_PTR result = 0;
   HWND owner = nullptr;       // a modal dialog's owner, disabled while it runs
   bool reenableOwner = false;
+  int templateId = 0;         // the resource id of its template, 0 when not known
 };
 
 std::map<HWND, DialogState>& States() {
@@ -46,6 +47,19 @@ DialogState* StateOf(HWND h) {
 
 UiDialogAnswerer& Answerer() {
   static UiDialogAnswerer s;
+  return s;
+}
+
+// Templates found by resource id: a resource's bytes stay where they are
+// while its module is loaded, so the address names the template.
+std::map<const void*, int>& TemplateIds() {
+  static std::map<const void*, int> s;
+  return s;
+}
+
+// The modal dialogs whose loops run, innermost last.
+std::vector<HWND>& ModalDialogs() {
+  static std::vector<HWND> s;
   return s;
 }
 
@@ -104,6 +118,7 @@ const void* FindDialogTemplate(HINSTANCE hInst, LPCSTR lpName, size_t* pSize) {
   HGLOBAL g = LoadResource(hInst, r);
   const void* p = g ? LockResource(g) : nullptr;
   if (p && pSize) *pSize = SizeofResource(hInst, r);
+  if (p && IS_INTRESOURCE(lpName)) TemplateIds()[p] = static_cast<int>(reinterpret_cast<ULONG_PTR>(lpName));
   return p;
 }
 
@@ -120,6 +135,8 @@ HWND CreateDialogFromTemplate(HINSTANCE hInst, const void* pTemplate, size_t nSi
   (void)GetMessageTime();
   DialogState st;
   st.proc = proc;
+  auto known = TemplateIds().find(pTemplate);
+  if (known != TemplateIds().end()) st.templateId = known->second;
   if (d.hasFont) {
     LOGFONTA lf{};
     lf.lfHeight = -DialogFontHeight(d.points);
@@ -237,6 +254,7 @@ INT_PTR RunModalLoop(HWND hDlg, HWND hOwner) {
     s->reenableOwner = true;
   }
   if (!s->ended && !IsWindowVisible(hDlg)) ShowWindow(hDlg, SW_SHOWNORMAL);
+  ModalDialogs().push_back(hDlg);
   if (!StateOf(hDlg)->ended && Answerer()) {
     UiDialogAnswerer a = Answerer();
     a(hDlg);
@@ -263,6 +281,8 @@ INT_PTR RunModalLoop(HWND hDlg, HWND hOwner) {
       DispatchMessageA(&m);
     }
   }
+  std::vector<HWND>& modal = ModalDialogs();
+  modal.erase(std::remove(modal.begin(), modal.end(), hDlg), modal.end());
   if ((s = StateOf(hDlg)) && s->reenableOwner) {
     s->reenableOwner = false;
     EnableWindow(s->owner, TRUE);
@@ -276,6 +296,23 @@ INT_PTR RunModalLoop(HWND hDlg, HWND hOwner) {
 using namespace ui;
 
 void UiSetDialogAnswerer(UiDialogAnswerer answerer) { Answerer() = std::move(answerer); }
+
+HWND UiTopDialog() {
+  const std::vector<HWND>& modal = ModalDialogs();
+  for (auto it = modal.rbegin(); it != modal.rend(); ++it)
+    if (UiIsDialogRunning(*it)) return *it;
+  return nullptr;
+}
+
+BOOL UiIsDialogRunning(HWND hDlg) {
+  DialogState* s = StateOf(hDlg);
+  return s && !s->ended && IsWindow(hDlg);
+}
+
+int UiDialogTemplateId(HWND hDlg) {
+  DialogState* s = StateOf(hDlg);
+  return s ? s->templateId : 0;
+}
 
 LRESULT DefDlgProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   DialogState* s = StateOf(h);
