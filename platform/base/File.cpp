@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "base/CodePage.h"
 #include "base/Paths.h"
 #include "base/WinError.h"
 #include "testkit/FileFaults.h"
@@ -59,20 +60,49 @@ CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) {
   if (!Open(lpszFileName, nOpenFlags, &e)) throw e;
 }
 
+CFile::CFile(LPCWSTR lpszFileName, UINT nOpenFlags) {
+  CFileException e;
+  if (!Open(lpszFileName, nOpenFlags, &e)) throw e;
+}
+
 CFile::~CFile() { Abort(); }
 
 BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
   Abort();
   m_strFileName = lpszFileName;
+  std::string native;
+  DWORD err = ERROR_SUCCESS;
+  NativePathOf(lpszFileName, &native, &err);
+  return OpenNative(native, err, nOpenFlags, pError);
+}
+
+BOOL CFile::Open(LPCWSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
+  Abort();
+  m_strFileName = CString(lpszFileName ? Utf16ToCp932(lpszFileName) : std::string());
+  std::string native;
+  DWORD err = ERROR_SUCCESS;
+  NativePathOf(lpszFileName, &native, &err);
+  return OpenNative(native, err, nOpenFlags, pError);
+}
+
+void CFile::AttachNative(int fd, LPCSTR lpszFileName) {
+  Abort();
+  m_fd = fd;
+  m_strFileName = lpszFileName;
+}
+
+BOOL CFile::OpenNative(const std::string& native, DWORD dwPathError, UINT nOpenFlags, CFileException* pError) {
+  LPCSTR lpszFileName = m_strFileName;
   auto fail = [&](DWORD err) {
     SetLastError(err);
     if (pError) *pError = CFileException(CFileException::OsErrorToException(static_cast<LONG>(err)),
                                          static_cast<LONG>(err), lpszFileName);
     return FALSE;
   };
-  std::string native = PathToNative(lpszFileName);
-  if (native.empty()) return fail(lpszFileName && IsWindowsPath(lpszFileName) ? ERROR_PATH_NOT_FOUND
-                                                                               : ERROR_FILE_NOT_FOUND);
+  if (native.empty()) {
+    if (dwPathError == ERROR_PATH_NOT_FOUND || dwPathError == ERROR_INVALID_NAME) return fail(dwPathError);
+    return fail(ERROR_FILE_NOT_FOUND);
+  }
   int flags = O_CLOEXEC | O_NONBLOCK;
   switch (nOpenFlags & 3) {
     case modeRead: flags |= O_RDONLY; break;

@@ -1,5 +1,6 @@
-// Files in the manner of the class library. Names are code page 932 bytes, in
-// Windows form (mapped through the prefix's drives) or native.
+// Files in the manner of the class library. Names are code page 932 bytes or
+// wide (UTF-16) text, in Windows form (mapped through the prefix's drives) or
+// native.
 //
 // Failing operations throw CFileException by value.
 #pragma once
@@ -67,6 +68,7 @@ class CFile : public CObject {
   CFile() = default;
   // Opens or throws.
   CFile(LPCSTR lpszFileName, UINT nOpenFlags);
+  CFile(LPCWSTR lpszFileName, UINT nOpenFlags);
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
   // Closes without throwing.
@@ -76,6 +78,9 @@ class CFile : public CObject {
   // a read never blocks and a length is always known. FALSE on failure, with
   // the cause in *pError and in GetLastError.
   virtual BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
+  // The same for a wide name, which reaches the file system as it is; a name
+  // that has no native form is refused (ERROR_INVALID_NAME).
+  BOOL Open(LPCWSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
   virtual UINT Read(void* lpBuf, UINT nCount);
   // Writes every byte or throws (a full disk or a file-size limit: diskFull).
   virtual void Write(const void* lpBuf, UINT nCount);
@@ -91,6 +96,10 @@ class CFile : public CObject {
   // Closes, ignoring any error.
   virtual void Abort();
 
+  // Ours: takes over an open descriptor of a regular file (closing any file
+  // open before); the name is for messages only.
+  void AttachNative(int fd, LPCSTR lpszFileName);
+
   CString GetFilePath() const { return m_strFileName; }
   BOOL IsOpen() const { return m_fd >= 0; }
 
@@ -98,6 +107,8 @@ class CFile : public CObject {
   static void Rename(LPCSTR lpszOldName, LPCSTR lpszNewName);
 
  protected:
+  BOOL OpenNative(const std::string& native, DWORD dwPathError, UINT nOpenFlags, CFileException* pError);
+
   int m_fd = -1;
   CString m_strFileName;
 };

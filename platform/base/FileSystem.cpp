@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/CodePage.h"
 #include "base/File.h"
 #include "base/Paths.h"
 #include "base/WinError.h"
+#include "testkit/FileFaults.h"
 
 namespace {
 
@@ -25,12 +27,15 @@ BOOL FailErrno(int err) {
 }
 
 // Follows symbolic links of a native path, resolving relative link targets
-// against the link's folder; stops after 40 links as the kernel does.
-std::string FollowLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
+// against the link's folder. A chain of more than 40 links, as the kernel
+// counts, is a loop: FALSE, and the path is left as it was.
+bool FollowLinksChecked(std::string path, std::string* pOut) {
+  int hops = 0;
+  for (;; ++hops) {
     char buf[PATH_MAX];
     ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
     if (n < 0) break;
+    if (hops == 40) return false;
     std::string target(buf, static_cast<size_t>(n));
     if (!target.empty() && target[0] == '/') {
       path = target;
@@ -45,8 +50,34 @@ std::string FollowLinks(std::string path) {
     char real[PATH_MAX];
     std::string dir = path.substr(0, slash);
     if (::realpath(dir.c_str(), real)) path = std::string(real) + path.substr(slash);
+    else if (errno == ELOOP) return false;
   }
-  return path;
+  *pOut = path;
+  return true;
+}
+
+std::string FollowLinks(const std::string& path) {
+  std::string out;
+  return FollowLinksChecked(path, &out) ? out : path;
+}
+
+// Tries names "<prefix><hex>.TMP" (uUnique 0: a fresh number each try) until
+// pfnTry answers something other than EEXIST; its errno, or EEXIST when every
+// number is taken. *pNumber gets the number of the last try.
+int TryTempNames(const std::string& prefix, UINT uUnique, const std::function<int(const std::string&)>& pfnTry,
+                 UINT* pNumber) {
+  static std::atomic<unsigned> s_counter{0};
+  unsigned start = uUnique ? uUnique : ((static_cast<unsigned>(::getpid()) * 2654435761u) ^ ++s_counter);
+  for (unsigned tries = 0; tries < 65535; ++tries) {
+    unsigned number = uUnique ? uUnique : ((start + tries) & 0xFFFF);
+    if (number == 0) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "%X.TMP", number);
+    *pNumber = number;
+    int err = pfnTry(prefix + name);
+    if (err != EEXIST || uUnique) return err;
+  }
+  return EEXIST;
 }
 
 }  // namespace
@@ -97,41 +128,33 @@ UINT GetTempFileName(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPS
   if (folder.empty()) folder = ".";
   char sep = IsWindowsPath(folder.c_str()) ? '\\' : '/';
   if (folder.back() != '\\' && folder.back() != '/') folder += sep;
-  std::string prefix = lpPrefixString ? std::string(lpPrefixString).substr(0, 3) : std::string();
-  static std::atomic<unsigned> s_counter{0};
-  unsigned start = uUnique ? uUnique : ((static_cast<unsigned>(::getpid()) * 2654435761u) ^ ++s_counter);
-  for (unsigned tries = 0; tries < 65535; ++tries) {
-    unsigned number = uUnique ? uUnique : ((start + tries) & 0xFFFF);
-    if (number == 0) continue;
-    char name[32];
-    std::snprintf(name, sizeof name, "%X.TMP", number);
-    std::string path = folder + prefix + name;
+  std::string prefix = folder + (lpPrefixString ? std::string(lpPrefixString).substr(0, 3) : std::string());
+  DWORD failure = ERROR_SUCCESS;
+  UINT number = 0;
+  int err = TryTempNames(prefix, uUnique, [&](const std::string& path) {
     if (path.size() >= MAX_PATH) {
-      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      failure = ERROR_FILENAME_EXCED_RANGE;
       return 0;
     }
-    if (uUnique) {
-      std::memcpy(lpTempFileName, path.c_str(), path.size() + 1);
-      return uUnique;
-    }
+    std::memcpy(lpTempFileName, path.c_str(), path.size() + 1);
+    if (uUnique) return 0;  // named only, never created
     std::string native = PathToNative(path.c_str());
     if (native.empty()) {
-      SetLastError(ERROR_PATH_NOT_FOUND);
+      failure = ERROR_PATH_NOT_FOUND;
       return 0;
     }
     int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
-      std::memcpy(lpTempFileName, path.c_str(), path.size() + 1);
-      return number;
-    }
-    if (errno != EEXIST) {
-      SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
-      return 0;
-    }
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+  }, &number);
+  if (failure == ERROR_SUCCESS && err != 0)
+    failure = err == EEXIST ? ERROR_FILE_EXISTS : err == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(err);
+  if (failure != ERROR_SUCCESS) {
+    SetLastError(failure);
+    return 0;
   }
-  SetLastError(ERROR_FILE_EXISTS);
-  return 0;
+  return number;
 }
 
 BOOL ReplaceFile(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName, LPCSTR lpBackupFileName,
@@ -395,35 +418,195 @@ UINT GetWindowsDirectory(LPSTR lpBuffer, UINT uSize) { return CopyFixedPath("C:\
 
 UINT SetErrorMode(UINT uMode) { return g_errorMode.exchange(uMode); }
 
-BOOL WriteFileReplacing(LPCSTR lpFileName, const std::function<void(CFile&)>& pfnWrite) {
-  std::string target = ResolveFileLinks(lpFileName);
-  DWORD attr = GetFileAttributes(target.c_str());
-  bool exists = attr != INVALID_FILE_ATTRIBUTES;
-  if (exists && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return FALSE;
+namespace {
 
-  char temp[MAX_PATH];
-  if (!GetTempFileName(GetFolderOfPath(target.c_str()).c_str(), "tlv", 0, temp)) return FALSE;
-  CFile file;
-  if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite)) {
-    DeleteFile(temp);
+std::atomic<bool> g_unnamedTemps{true};
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Gives the unnamed file open as fd a name in the folder dfd; errno or 0.
+int LinkUnnamed(int fd, int dfd, const std::string& name) {
+  if (::linkat(fd, "", dfd, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
+  // Without the right to link by descriptor, through the process's own view.
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, self, dfd, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Copies the finished temporary file into the target itself, so that its
+// other names see the new contents too. The room is reserved first, so that
+// a full disk or a size limit refuses before the target is touched.
+BOOL WriteInPlace(int fd, int dfd, const std::string& name, const struct stat& old) {
+  int tfd = ::openat(dfd, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (tfd < 0) return FailErrno(errno);
+  FdCloser closer{tfd};
+  struct stat now;
+  if (::fstat(tfd, &now) != 0 || now.st_ino != old.st_ino || now.st_dev != old.st_dev) {
+    SetLastError(ERROR_UNABLE_TO_REMOVE_REPLACED);
     return FALSE;
   }
+  off_t length = ::lseek(fd, 0, SEEK_END);
+  if (length < 0) return FailErrno(errno);
+  if (length > now.st_size && ::fallocate(tfd, 0, 0, length) != 0 && errno != EOPNOTSUPP) return FailErrno(errno);
+  std::vector<char> buf(1 << 16);
+  for (off_t at = 0; at < length;) {
+    ssize_t n = ::pread(fd, buf.data(), buf.size(), at);
+    if (n <= 0) return FailErrno(n < 0 ? errno : EIO);
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::pwrite(tfd, buf.data() + done, static_cast<size_t>(n - done), at + done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return FailErrno(w < 0 ? errno : ENOSPC);
+      done += w;
+    }
+    at += n;
+  }
+  if (::ftruncate(tfd, length) != 0 || ::fsync(tfd) != 0) return FailErrno(errno);
+  int fd2 = closer.fd;
+  closer.fd = -1;
+  return ::close(fd2) == 0 ? TRUE : FailErrno(errno);
+}
+
+BOOL WriteNativeReplacing(const std::string& requested, LPCSTR lpDisplayName,
+                          const std::function<void(CFile&)>& pfnWrite) {
+  std::string target;
+  if (!FollowLinksChecked(requested, &target)) {
+    SetLastError(ERROR_CANT_RESOLVE_FILENAME);
+    return FALSE;
+  }
+  struct stat st;
+  bool exists = ::stat(target.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return FailErrno(errno == ENOTDIR ? ENOENT : errno);
+  if (exists && (S_ISDIR(st.st_mode) || !(st.st_mode & 0222))) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  // A device or a pipe is never replaced by a regular file.
+  if (exists && !S_ISREG(st.st_mode)) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+  }
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) {
+    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+    return FALSE;
+  }
+  FdCloser dirCloser{dfd};
+
+  // An unnamed file vanishes with the process that writes it, so a killed
+  // save leaves nothing behind; a named one only where the file system has
+  // no unnamed files. A new file gets the usual 0666 less the umask; one that
+  // replaces another stays private until it has the old file's mode.
+  mode_t mode = exists ? 0600 : 0666;
+  std::string tempName;
+  int fd = g_unnamedTemps ? ::openat(dfd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode) : -1;
+  if (fd < 0) {
+    UINT number = 0;
+    int err = TryTempNames("tlv", 0, [&](const std::string& n) {
+      fd = ::openat(dfd, n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      if (fd < 0) return errno;
+      tempName = n;
+      return 0;
+    }, &number);
+    if (err) return FailErrno(err);
+  }
+  CFile file;
+  file.AttachNative(fd, lpDisplayName);
+  auto discard = [&] {
+    file.Abort();
+    if (!tempName.empty()) ::unlinkat(dfd, tempName.c_str(), 0);
+  };
   try {
     pfnWrite(file);
     file.Flush();
-  } catch (const CFileException&) {
-    file.Abort();
-    DeleteFile(temp);
+  } catch (const CFileException& e) {
+    discard();
+    SetLastError(static_cast<DWORD>(e.m_lOsError));
     return FALSE;
+  }
+  if (exists && st.st_nlink > 1) {
+    // Replacing would split the file from its other names.
+    BOOL done = WriteInPlace(fd, dfd, name, st);
+    DWORD err = GetLastError();
+    discard();
+    SetLastError(done ? ERROR_SUCCESS : err);
+    return done;
+  }
+  if (exists) {
+    // The owner where this process may give it, then the mode (a change of
+    // owner may clear the set-id bits).
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+      // Not ours to give: the file keeps this process's owner.
+    }
+    ::fchmod(fd, st.st_mode & 07777);
+  }
+  bool placed = false;
+  if (tempName.empty()) {
+    // A new file takes its name at once; one that replaces another first
+    // needs a name of its own beside it.
+    int err = exists ? EEXIST : LinkUnnamed(fd, dfd, name);
+    if (err == 0) {
+      placed = true;
+      tempName = name;
+    } else if (err != EEXIST) {
+      discard();
+      return FailErrno(err);
+    } else {
+      UINT number = 0;
+      err = TryTempNames("tlv", 0, [&](const std::string& n) {
+        int e = LinkUnnamed(fd, dfd, n);
+        if (e == 0) tempName = n;
+        return e;
+      }, &number);
+      if (err) {
+        discard();
+        return FailErrno(err);
+      }
+    }
   }
   try {
     file.Close();
   } catch (const CFileException&) {
-    DeleteFile(temp);
+    ::unlinkat(dfd, tempName.c_str(), 0);
     throw;
   }
-  BOOL placed = exists ? ReplaceFile(target.c_str(), temp, nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)
-                       : MoveFileEx(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!placed) DeleteFile(temp);
-  return placed;
+  if (!placed && ::renameat(dfd, tempName.c_str(), dfd, name.c_str()) != 0) {
+    int err = errno;
+    ::unlinkat(dfd, tempName.c_str(), 0);
+    return FailErrno(err);
+  }
+  ::fsync(dfd);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+template <class Path>
+BOOL WritePathReplacing(Path lpFileName, LPCSTR lpDisplayName, const std::function<void(CFile&)>& pfnWrite) {
+  std::string native;
+  DWORD err = ERROR_SUCCESS;
+  if (!NativePathOf(lpFileName, &native, &err)) {
+    SetLastError(err);
+    return FALSE;
+  }
+  return WriteNativeReplacing(native, lpDisplayName, pfnWrite);
+}
+
+}  // namespace
+
+void UseUnnamedTempFilesForTesting(bool bUse) { g_unnamedTemps = bUse; }
+
+BOOL WriteFileReplacing(LPCSTR lpFileName, const std::function<void(CFile&)>& pfnWrite) {
+  return WritePathReplacing(lpFileName, lpFileName, pfnWrite);
+}
+
+BOOL WriteFileReplacing(LPCWSTR lpFileName, const std::function<void(CFile&)>& pfnWrite) {
+  return WritePathReplacing(lpFileName, lpFileName ? Utf16ToCp932(lpFileName).c_str() : "", pfnWrite);
 }

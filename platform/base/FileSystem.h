@@ -95,9 +95,17 @@ UINT SetErrorMode(UINT uMode);
 
 // Ours: writes a file so that a failure never damages the one it replaces.
 // The contents go to a temporary file beside the target (after following
-// symbolic links), written by pfnWrite (which throws CFileException on a
-// failing write) and flushed; only then is it put in the target's place,
-// which keeps the target's permissions. FALSE, with nothing changed, when the
-// target is a folder or read-only or anything fails; a failing close throws
-// its CFileException after the temporary file is removed.
+// symbolic links; a loop of links is refused with
+// ERROR_CANT_RESOLVE_FILENAME), written by pfnWrite (which throws
+// CFileException on a failing write) and flushed; only then is it put in the
+// target's place. The temporary file has no name while it is written, so a
+// process killed on the way leaves nothing behind (a named "tlv*.TMP" only on
+// a file system without unnamed files). A new file gets 0666 less the umask;
+// a replaced one keeps its mode and, where the process may set it, its owner.
+// A file with other hard links is not split from them: once the new contents
+// are complete they are copied into the file itself, after room for them is
+// reserved. FALSE with GetLastError, and nothing changed, when the target is
+// a folder, a device or a pipe, read-only, or anything fails; a failing close
+// throws its CFileException after the temporary file is removed.
 BOOL WriteFileReplacing(LPCSTR lpFileName, const std::function<void(CFile&)>& pfnWrite);
+BOOL WriteFileReplacing(LPCWSTR lpFileName, const std::function<void(CFile&)>& pfnWrite);

@@ -6,10 +6,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <mutex>
 #include <vector>
 
 #include "base/CodePage.h"
+#include "base/WinError.h"
 
 namespace {
 
@@ -88,46 +90,160 @@ DWORD GetMappedDrives() {
   return mask;
 }
 
-std::string PathToNative(LPCSTR path) {
-  if (!path) return std::string();
-  if (!IsWindowsPath(path)) return Cp932ToUtf8(path);
-  std::string folder = GetDriveFolder(path[0]);
-  if (folder.empty()) return std::string();
-  // Split on both separators before converting: a trail byte of a double-byte
-  // character may equal '\' (0x5C) and must not split a name.
+namespace {
+
+// Strict conversions for names: anything that is not a character fails
+// instead of becoming a replacement character.
+bool Utf16ToUtf8Strict(const char16_t* p, size_t n, std::string* out) {
+  for (size_t i = 0; i < n; ++i) {
+    char32_t c = p[i];
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= n || p[i + 1] < 0xDC00 || p[i + 1] > 0xDFFF) return false;
+      c = 0x10000 + ((c - 0xD800) << 10) + (p[++i] - 0xDC00);
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return false;
+    }
+    if (c < 0x80) {
+      *out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      *out += static_cast<char>(0xC0 | (c >> 6));
+      *out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *out += static_cast<char>(0xE0 | (c >> 12));
+      *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *out += static_cast<char>(0xF0 | (c >> 18));
+      *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return true;
+}
+
+bool Utf8ToUtf16Strict(const std::string& s, std::u16string* out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  size_t n = s.size();
+  for (size_t i = 0; i < n;) {
+    unsigned char b = p[i];
+    size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (!len || i + len > n) return false;
+    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (size_t k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      c = (c << 6) | (p[i + k] & 0x3F);
+    }
+    static const char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    if (c >= 0x10000) {
+      *out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      *out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      *out += static_cast<char16_t>(c);
+    }
+    i += len;
+  }
+  return true;
+}
+
+BOOL Refuse(DWORD err, DWORD* pError) {
+  if (pError) *pError = err;
+  return FALSE;
+}
+
+// The names of a Windows-form path after its drive, already native, joined
+// onto the drive's folder with "." and ".." resolved inside the drive.
+std::string JoinOnDrive(const std::string& folder, const std::vector<std::string>& raw) {
   std::vector<std::string> names;
-  {
-    std::string cur;
-    std::vector<std::string> raw;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(path + 2);
-    while (*p) {
-      if (IsCp932LeadByte(*p) && p[1]) {
-        cur += static_cast<char>(p[0]);
-        cur += static_cast<char>(p[1]);
-        p += 2;
-        continue;
-      }
-      if (*p == '\\' || *p == '/') {
-        raw.push_back(cur);
-        cur.clear();
-      } else {
-        cur += static_cast<char>(*p);
-      }
-      ++p;
+  for (const std::string& n : raw) {
+    if (n.empty() || n == ".") continue;
+    if (n == "..") {
+      if (!names.empty()) names.pop_back();
+      continue;
     }
-    raw.push_back(cur);
-    for (const std::string& n : raw) {
-      if (n.empty() || n == ".") continue;
-      if (n == "..") {
-        if (!names.empty()) names.pop_back();
-        continue;
-      }
-      names.push_back(Cp932ToUtf8(n));
-    }
+    names.push_back(n);
   }
   std::string out = folder == "/" ? std::string() : folder;
   for (const std::string& n : names) out += "/" + n;
   return out.empty() ? "/" : out;
+}
+
+bool Cp932NameToNative(const std::string& name, std::string* out) {
+  if (!IsValidCp932(name)) return false;
+  *out = Cp932ToUtf8(name);
+  return true;
+}
+
+}  // namespace
+
+BOOL NativePathOf(LPCSTR path, std::string* pNative, DWORD* pError) {
+  pNative->clear();
+  if (!path) return Refuse(ERROR_INVALID_NAME, pError);
+  if (!IsWindowsPath(path)) return Cp932NameToNative(path, pNative) ? TRUE : Refuse(ERROR_INVALID_NAME, pError);
+  std::string folder = GetDriveFolder(path[0]);
+  if (folder.empty()) return Refuse(ERROR_PATH_NOT_FOUND, pError);
+  // Split on both separators before converting: a trail byte of a double-byte
+  // character may equal '\' (0x5C) and must not split a name.
+  std::vector<std::string> names;
+  std::string cur;
+  auto flush = [&] {
+    std::string native;
+    if (!Cp932NameToNative(cur, &native)) return false;
+    names.push_back(native);
+    cur.clear();
+    return true;
+  };
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path + 2); *p; ++p) {
+    if (IsCp932LeadByte(*p) && p[1]) {
+      cur += static_cast<char>(p[0]);
+      cur += static_cast<char>(p[1]);
+      ++p;
+    } else if (*p == '\\' || *p == '/') {
+      if (!flush()) return Refuse(ERROR_INVALID_NAME, pError);
+    } else {
+      cur += static_cast<char>(*p);
+    }
+  }
+  if (!flush()) return Refuse(ERROR_INVALID_NAME, pError);
+  *pNative = JoinOnDrive(folder, names);
+  return TRUE;
+}
+
+BOOL NativePathOf(LPCWSTR path, std::string* pNative, DWORD* pError) {
+  pNative->clear();
+  if (!path) return Refuse(ERROR_INVALID_NAME, pError);
+  size_t n = std::char_traits<char16_t>::length(path);
+  bool windows = n >= 2 && path[1] == u':' && path[0] < 0x80 && std::isalpha(static_cast<unsigned char>(path[0]));
+  if (!windows) {
+    if (Utf16ToUtf8Strict(path, n, pNative)) return TRUE;
+    pNative->clear();
+    return Refuse(ERROR_INVALID_NAME, pError);
+  }
+  std::string folder = GetDriveFolder(static_cast<char>(path[0]));
+  if (folder.empty()) return Refuse(ERROR_PATH_NOT_FOUND, pError);
+  std::vector<std::string> names(1);
+  for (size_t i = 2, start = 2; i <= n; ++i) {
+    if (i < n && path[i] != u'\\' && path[i] != u'/') continue;
+    if (!Utf16ToUtf8Strict(path + start, i - start, &names.back())) return Refuse(ERROR_INVALID_NAME, pError);
+    names.emplace_back();
+    start = i + 1;
+  }
+  *pNative = JoinOnDrive(folder, names);
+  return TRUE;
+}
+
+std::string PathToNative(LPCSTR path) {
+  std::string native;
+  NativePathOf(path, &native);
+  return native;
+}
+
+BOOL WidePathOfNative(const std::string& native, std::u16string* pWide) {
+  pWide->clear();
+  if (Utf8ToUtf16Strict(native, pWide)) return TRUE;
+  pWide->clear();
+  return FALSE;
 }
 
 std::string PathToWindows(const std::string& nativePath) {

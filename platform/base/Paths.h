@@ -1,7 +1,8 @@
 // The emulated system root (the prefix) and the mapping between Windows-form
 // paths ("C:\Program Files\x") and native paths.
 //
-// Paths on our side are code page 932 bytes; native paths are UTF-8.
+// Paths on our side are code page 932 bytes or, for the wide forms, UTF-16;
+// native paths are UTF-8.
 #pragma once
 #include <string>
 
@@ -24,8 +25,18 @@ DWORD GetMappedDrives();
 
 // A Windows-form path becomes the native path it stands for; "." and ".." are
 // resolved without leaving the drive. Any other path is converted to UTF-8 and
-// used as it is. An unmapped drive gives an empty string.
+// used as it is. An unmapped drive, or a name that has no native form, gives
+// an empty string.
 std::string PathToNative(LPCSTR path);
+// Ours: the same with the reason for a refusal: ERROR_PATH_NOT_FOUND for an
+// unmapped drive, ERROR_INVALID_NAME for a name that does not convert (bytes
+// that are not code page 932; a lone surrogate of a wide path). A wide path
+// reaches the file system character for character; nothing is substituted.
+BOOL NativePathOf(LPCSTR path, std::string* pNative, DWORD* pError = nullptr);
+BOOL NativePathOf(LPCWSTR path, std::string* pNative, DWORD* pError = nullptr);
+// Ours: the wide path that stands for a native one; FALSE when the native
+// name is not UTF-8 (it then has no wide form).
+BOOL WidePathOfNative(const std::string& native, std::u16string* pWide);
 // A native path (absolute or relative to the current folder) in Windows form,
 // on the drive whose folder holds it (Z: for anything else).
 std::string PathToWindows(const std::string& nativePath);

@@ -33,6 +33,7 @@ DWORD ErrorFromErrno(int err) {
     case EBUSY: return ERROR_SHARING_VIOLATION;
     case EIO: return ERROR_WRITE_FAULT;
     case EPIPE: return ERROR_BROKEN_PIPE;
+    case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
     default: return ERROR_INVALID_FUNCTION;
   }
 }

@@ -3,3 +3,7 @@
 #pragma once
 
 void FailFileReadsAfterForTesting(int nSuccessfulReads);
+
+// Lets a test make the safe file replacement use a named temporary file, as
+// it does where the file system has no unnamed ones (true: the usual way).
+void UseUnnamedTempFilesForTesting(bool bUse);

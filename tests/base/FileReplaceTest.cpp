@@ -1,0 +1,202 @@
+// The safe file replacement: the modes and owners it gives, hard links,
+// loops of symbolic links, devices and pipes as targets, and saves killed on
+// the way, with the unnamed temporary file and with the named one that file
+// systems without unnamed files get.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "base/File.h"
+#include "base/FileSystem.h"
+#include "base/WinError.h"
+#include "testkit/FileFaults.h"
+#include "testkit/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+BOOL Save(const std::string& path, const std::string& bytes) {
+  return WriteFileReplacing(path.c_str(), [&](CFile& f) { f.Write(bytes.data(), static_cast<UINT>(bytes.size())); });
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st{};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t m) : m_old(::umask(m)) {}
+  ~ScopedUmask() { ::umask(m_old); }
+
+ private:
+  mode_t m_old;
+};
+
+// Each case runs with the unnamed temporary file and with the named one.
+class FileReplace : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { UseUnnamedTempFilesForTesting(GetParam()); }
+  void TearDown() override { UseUnnamedTempFilesForTesting(true); }
+  CTempFolder dir;
+};
+
+INSTANTIATE_TEST_SUITE_P(Temp, FileReplace, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Unnamed" : "Named"; });
+
+TEST_P(FileReplace, NewFilesTakeTheUmaskAndOldOnesKeepModeAndOwner) {
+  const struct {
+    mode_t umask, expected;
+  } cases[] = {{022, 0644}, {077, 0600}, {0, 0666}, {027, 0640}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.umask);
+    ScopedUmask mask(c.umask);
+    std::string path = dir / ("new" + std::to_string(c.umask));
+    ASSERT_TRUE(Save(path, "data"));
+    EXPECT_EQ(StatOf(path).st_mode & 07777, c.expected);
+  }
+  std::string old = dir / "old.bin";
+  WriteNativeFile(old, "old");
+  ASSERT_EQ(::chmod(old.c_str(), 0751), 0);
+  bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(old.c_str(), 1234, 5678), 0);
+  }
+  ASSERT_TRUE(Save(old, "new contents"));
+  struct stat st = StatOf(old);
+  EXPECT_EQ(st.st_mode & 07777, 0751u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 5678u);
+  }
+  EXPECT_EQ(ReadNativeFile(old), "new contents");
+  EXPECT_EQ(Names(dir.Path()).size(), std::size(cases) + 1);  // nothing else left
+}
+
+TEST_P(FileReplace, AHardLinkedFileIsWrittenInPlaceAndStaysLinked) {
+  std::string a = dir / "a.bin", b = dir / "b.bin";
+  WriteNativeFile(a, "the old contents, longer than the new");
+  ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
+  ino_t inode = StatOf(a).st_ino;
+  ASSERT_TRUE(Save(a, "new"));
+  EXPECT_EQ(ReadNativeFile(b), "new");
+  EXPECT_EQ(StatOf(a).st_ino, inode);
+  EXPECT_EQ(StatOf(a).st_nlink, 2u);
+  std::string longer(300000, 'x');
+  ASSERT_TRUE(Save(b, longer));
+  EXPECT_EQ(ReadNativeFile(a), longer);
+  {
+    // Past a file-size limit nothing is touched.
+    rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit low = old;
+    low.rlim_cur = 400000;
+    setrlimit(RLIMIT_FSIZE, &low);
+    EXPECT_FALSE(Save(a, std::string(500000, 'y')));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+  }
+  EXPECT_EQ(ReadNativeFile(b), longer);
+  EXPECT_EQ((Names(dir.Path())), (std::set<std::string>{"a.bin", "b.bin"}));
+}
+
+TEST_P(FileReplace, LoopsDevicesAndPipesAreRefusedAndLeftAsTheyAre) {
+  fs::create_symlink("loop2", dir / "loop1");
+  fs::create_symlink("loop1", dir / "loop2");
+  fs::create_symlink("self", dir / "self");
+  fs::create_directory(dir / "d");
+  fs::create_symlink("../d/../loopdir/x", dir / "d/x");
+  fs::create_symlink("d", dir / "loopdir");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  const struct {
+    const char* name;
+    DWORD error;
+  } cases[] = {{"loop1", ERROR_CANT_RESOLVE_FILENAME},
+               {"self", ERROR_CANT_RESOLVE_FILENAME},
+               {"d/x", ERROR_CANT_RESOLVE_FILENAME},
+               {"fifo", ERROR_INVALID_FUNCTION},
+               {"d", ERROR_ACCESS_DENIED},
+               {"missing/x.bin", ERROR_PATH_NOT_FOUND}};
+  std::set<std::string> before = Names(dir.Path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(Save(dir / c.name, "data"));
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+  EXPECT_EQ(Names(dir.Path()), before);
+  EXPECT_TRUE(fs::is_symlink(dir / "loop1"));
+  EXPECT_TRUE(fs::is_symlink(dir / "self"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+}
+
+// A child process saves through a writer that stops half-way and tells the
+// parent, which kills it there.
+void KillMidSave(const std::string& target) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    WriteFileReplacing(target.c_str(), [&](CFile& f) {
+      std::string half(8 << 20, 'n');
+      f.Write(half.data(), static_cast<UINT>(half.size()));
+      f.Flush();
+      if (::write(pipeFds[1], "w", 1) != 1) ::_exit(3);
+      for (;;) ::pause();
+    });
+    ::_exit(4);  // never reached while the parent waits
+  }
+  ::close(pipeFds[1]);
+  char c = 0;
+  ASSERT_EQ(::read(pipeFds[0], &c, 1), 1);
+  ::close(pipeFds[0]);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+TEST(FileReplaceKilled, AKilledSaveLeavesTheOldFileAndNothingElse) {
+  CTempFolder dir;
+  std::string existing = dir / "kept.bin";
+  WriteNativeFile(existing, "old contents");
+  KillMidSave(existing);
+  KillMidSave(dir / "new.bin");
+  EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"kept.bin"});
+  EXPECT_EQ(ReadNativeFile(existing), "old contents");
+}
+
+TEST(FileReplaceKilled, WithoutUnnamedFilesAKilledSaveStillKeepsTheOldFile) {
+  CTempFolder dir;
+  UseUnnamedTempFilesForTesting(false);
+  std::string existing = dir / "kept.bin";
+  WriteNativeFile(existing, "old contents");
+  KillMidSave(existing);
+  UseUnnamedTempFilesForTesting(true);
+  EXPECT_EQ(ReadNativeFile(existing), "old contents");
+  // Here the named temporary file is what remains, as it did before.
+  std::set<std::string> names = Names(dir.Path());
+  EXPECT_EQ(names.size(), 2u);
+  for (const std::string& n : names) EXPECT_TRUE(n == "kept.bin" || n.rfind("tlv", 0) == 0) << n;
+}
+
+}  // namespace
