@@ -124,6 +124,31 @@ int ScanBlock(const CByteBuffer& buf, int k, const BYTE* pat, int len, int lo, i
   return -1;
 }
 
+// Every non-overlapping match in [nFrom, nTo], ascending, handed to onMatch
+// until it returns false; the scan resumes nLen bytes behind each match.
+// Returns the next candidate not looked at.
+template <class F>
+long long ForEachForward(const CByteBuffer& buf, const BYTE* pat, int len, int nFrom, int nTo, F onMatch) {
+  nTo = std::min(nTo, buf.m_nLength - len);
+  long long next = nFrom;
+  int nBlocks = UsedBlocks(buf);
+  if (len <= 0 || nFrom > nTo) return static_cast<long long>(nTo) + 1;
+  for (int k = buf.FindBlock(nFrom); k < nBlocks && next <= nTo; ++k) {
+    Span s = BlockSpan(buf, k);
+    int hi = std::min(nTo, s.start + s.len - 1);
+    while (next <= hi) {
+      int r = ScanBlock(buf, k, pat, len, static_cast<int>(std::max<long long>(next, s.start)), hi, true);
+      if (r < 0) {
+        next = hi + 1;
+        break;
+      }
+      next = static_cast<long long>(r) + len;
+      if (!onMatch(r)) return next;
+    }
+  }
+  return std::max<long long>(next, static_cast<long long>(nTo) + 1);
+}
+
 }  // namespace
 
 bool MatchesAt(const CByteBuffer& buf, int nPos, const BYTE* pPattern, int nLen) {
@@ -183,26 +208,28 @@ int FindCircular(const CByteBuffer& buf, const BYTE* pPattern, int nLen, BOOL bU
 ReplaceScan ScanForReplace(const CByteBuffer& buf, const BYTE* pPattern, int nLen, int nNewLen, int nFirst,
                            int nLast, int nCeiling) {
   ReplaceScan scan;
-  long long length = buf.m_nLength;  // as it would be after the replacements so far
-  long long p = nFirst;
-  long long last = nLast;            // in the scan's coordinates, which move by nNewLen - nLen a match
-  long long shift = 0;               // scan coordinates minus original offsets
+  const long long n = buf.m_nLength;
   const long long grow = nNewLen - nLen;
-  while (p <= last) {
-    if (length - nLen + nNewLen > nCeiling) {
+  // The ceiling test made before every candidate passes as long as the data,
+  // grown by the replacements so far, has room for one more; it only changes
+  // after a replacement, so it limits their number.
+  long long maxCount = -1;  // no limit
+  if (n - nLen + nNewLen > nCeiling) maxCount = 0;
+  else if (grow > 0) maxCount = (nCeiling - (n - nLen + nNewLen)) / grow + 1;
+  // In the original data the scan resumes nLen bytes behind each match.
+  long long p = nFirst;
+  while (p <= nLast) {
+    if (maxCount >= 0 && static_cast<long long>(scan.matches.size()) >= maxCount) {
       scan.bStopped = true;
       break;
     }
-    // The next match in the original data at or after this candidate; all
-    // candidates before it are mismatches, each of which only needed the
-    // ceiling test that the length, unchanged meanwhile, passes.
-    int orig = FindForward(buf, pPattern, nLen, static_cast<int>(p - shift), static_cast<int>(last - shift));
+    int orig = -1;
+    p = ForEachForward(buf, pPattern, nLen, static_cast<int>(p), nLast, [&](int m) {
+      scan.matches.push_back(m);
+      orig = m;
+      return maxCount < 0 || static_cast<long long>(scan.matches.size()) < maxCount;
+    });
     if (orig < 0) break;
-    scan.matches.push_back(orig);
-    length += grow;
-    p = orig + shift + nNewLen;
-    last += grow;
-    shift += grow;
   }
   return scan;
 }

@@ -1,0 +1,184 @@
+// Speed of finding and replacing in 16 MiB next to a flat array: the block
+// scanner against memmem over a copy of the same bytes (clean and after 2,000
+// random edits), and a replace-all of 1,000,000 one-byte matches against
+// building the same result with std::vector in one pass (the editor's part
+// includes bringing the view to the last replacement, which classifies the
+// text up to there).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ole/ControlSite.h"
+#include "ole/SafeArray.h"
+#include "search/Matcher.h"
+#include "shell/TolvarCtrl.h"
+#include "store/ByteBuffer.h"
+#include "testkit/MessageBoxRecorder.h"
+#include "testkit/TempFolder.h"
+#include "testkit/UiDriver.h"
+#include "ui/Ui.h"
+#include "view/HexEditWnd.h"
+
+namespace {
+
+constexpr int kSize = kMaxDataLength;
+
+// Data without the byte 0x5A; every byte 0x41 in the "everywhere" variant.
+std::vector<BYTE> Source(bool everywhere) {
+  std::vector<BYTE> v(kSize);
+  std::mt19937 rng(3);
+  for (auto& b : v) b = everywhere ? 0x41 : static_cast<BYTE>(rng() % 0x5A);
+  return v;
+}
+
+struct Store {
+  CByteBuffer buf;
+  std::vector<BYTE> flat;
+  Store(bool everywhere, bool edited) {
+    std::vector<BYTE> s = Source(everywhere);
+    buf.Assign(s.data(), kSize);
+    if (edited) {
+      std::mt19937 rng(9);
+      for (int i = 0; i < 2000; ++i) {
+        int len = buf.GetLength();
+        int at = static_cast<int>(rng() % static_cast<unsigned>(len));
+        CELL c = everywhere ? 0x41 : static_cast<CELL>(rng() % 0x5A);
+        if (i % 2) buf.Replace(at, &c, 0, 1);
+        else buf.Replace(at, nullptr, 1, 0);
+      }
+    }
+    flat.resize(static_cast<size_t>(buf.GetLength()));
+    buf.CopyOut(0, buf.GetLength(), flat.data());
+  }
+};
+
+Store& Get(int variant) {
+  static std::map<int, Store*> stores;
+  auto it = stores.find(variant);
+  if (it != stores.end()) return *it->second;
+  return *(stores[variant] = new Store(variant & 1, variant & 2));
+}
+
+// Patterns that are never found: a rare last byte, and (for the data of one
+// byte value) a first byte that occurs everywhere.
+const BYTE kPattern[] = {0x41, 0x42, 0x43, 0x5A};
+const BYTE kEverywhere[] = {0x41, 0x41, 0x41, 0x5A};
+
+void Find_Buffer(benchmark::State& state) {
+  Store& s = Get(static_cast<int>(state.range(0)));
+  const BYTE* pat = state.range(0) & 1 ? kEverywhere : kPattern;
+  for (auto _ : state) benchmark::DoNotOptimize(FindForward(s.buf, pat, 4, 0, kSize));
+}
+void Find_Memmem(benchmark::State& state) {
+  Store& s = Get(static_cast<int>(state.range(0)));
+  const BYTE* pat = state.range(0) & 1 ? kEverywhere : kPattern;
+  for (auto _ : state) benchmark::DoNotOptimize(memmem(s.flat.data(), s.flat.size(), pat, 4));
+}
+
+// One hosted control for the replace-all.
+struct Hosted {
+  CTempPrefix prefix;
+  CWnd form;
+  COleControlSite site;
+  CTolvarCtrl* ctrl = nullptr;
+  Hosted() {
+    LPCSTR cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
+    form.CreateEx(0, cls, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 760, 660, nullptr, nullptr);
+    site.CreateControl(&CTolvarCtrl::factory, form.m_hWnd, CRect(0, 0, 720, 605));
+    ctrl = static_cast<CTolvarCtrl*>(site.GetDispatch());
+    PumpMessages();
+  }
+};
+
+// 15 MiB with a 0x7A every 15 bytes: 1,048,576 one-byte matches, so that
+// replacing each by two bytes just reaches the ceiling.
+constexpr int kReplaceSize = kSize - kSize / 16;
+const std::vector<BYTE>& ReplaceSource() {
+  static const std::vector<BYTE> v = [] {
+    std::vector<BYTE> d(kReplaceSize);
+    for (int i = 0; i < kReplaceSize; ++i)
+      d[static_cast<size_t>(i)] = i % 15 == 0 ? 0x7A : static_cast<BYTE>(0x30 + i % 10);
+    return d;
+  }();
+  return v;
+}
+
+void ReplaceAll_Buffer(benchmark::State& state) {
+  static Hosted* h = new Hosted;
+  CMessageBoxRecorder boxes;
+  const int r = static_cast<int>(state.range(0));
+  const std::vector<BYTE>& src = ReplaceSource();
+  for (auto _ : state) {
+    state.PauseTiming();
+    h->ctrl->m_buffer.Assign(src.data(), kReplaceSize);
+    h->ctrl->m_pEdit->ResetView();
+    CHexEditWnd* e = h->ctrl->m_pEdit;
+    e->m_searchData[0] = 0x7A;
+    e->m_nSearchLen = 1;
+    e->m_replaceData[0] = e->m_replaceData[1] = 0x78;
+    e->m_nReplaceLen = r;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(e->ReplaceAll(FALSE, TRUE));
+  }
+}
+void ReplaceAll_Vector(benchmark::State& state) {
+  const int r = static_cast<int>(state.range(0));
+  const std::vector<BYTE>& src = ReplaceSource();
+  for (auto _ : state) {
+    std::vector<BYTE> out;
+    out.reserve(src.size() + src.size() / 15 * static_cast<size_t>(r));
+    for (BYTE b : src) {
+      if (b == 0x7A) out.insert(out.end(), static_cast<size_t>(r), 0x78);
+      else out.push_back(b);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+// Variants: 0 clean, 1 clean with the first byte everywhere, 2 and 3 the same after edits.
+BENCHMARK(Find_Buffer)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Find_Memmem)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReplaceAll_Buffer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReplaceAll_Vector)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatios() const {
+    std::printf("\n%-22s %12s %12s %8s\n", "operation", "ours (ms)", "base (ms)", "ratio");
+    for (const auto& [name, t] : m_times) {
+      for (const char* pair : {"Find_Buffer|Find_Memmem", "ReplaceAll_Buffer|ReplaceAll_Vector"}) {
+        std::string p(pair), ours = p.substr(0, p.find('|')), base = p.substr(p.find('|') + 1);
+        if (name.rfind(ours + "/", 0) != 0) continue;
+        std::string arg = name.substr(ours.size());
+        size_t cut = arg.find('/', 1);
+        if (cut != std::string::npos) arg.erase(cut);
+        for (const auto& [bn, bt] : m_times)
+          if (bn.rfind(base + arg, 0) == 0 && (bn.size() == base.size() + arg.size() || bn[base.size() + arg.size()] == '/'))
+            std::printf("%-22s %12.2f %12.2f %8.2f\n", (ours + arg).c_str(), t, bt, t / bt);
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, double> m_times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

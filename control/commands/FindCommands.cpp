@@ -1,0 +1,156 @@
+// Find, replace one and replace all on the editor's search state. The scans
+// run over the store's blocks in place (search/Matcher); a replace-all builds
+// its result in one pass and leaves the history as one record a replacement.
+#include <algorithm>
+#include <vector>
+
+#include "search/Matcher.h"
+#include "search/SearchData.h"
+#include "shell/TolvarCtrl.h"
+#include "view/HexEditWnd.h"
+
+namespace {
+
+const char kNotFound[] = "検索データ｢%s｣が見つかりません";
+const char kSearchEnded[] = "｢%s｣の検索は終了しました";
+const char kReplaceStopped[] = "最大編集量[16MB]を超えたため、置換は中止されました";
+const char kReplacedCount[] = "｢%s｣を%d個置換しました";
+const char kReplacedStopped[] = "｢%s｣を%d個置換しました。\r\n最大編集量[16MB]を超えたため、以降の置換は中止されました";
+
+// Row of the centred view for p, never above the data.
+int CentredRow(int p, int R) { return std::max(0, p / 16 - R / 2); }
+
+}  // namespace
+
+void CHexEditWnd::SearchMessage(LPCSTR pszFormat, UINT nIcon, int nCount) {
+  CString text;
+  CString data = GetSearchDataText();
+  if (nCount < 0) text.Format(pszFormat, static_cast<LPCSTR>(data));
+  else text.Format(pszFormat, static_cast<LPCSTR>(data), nCount);
+  MessageBox(text, nullptr, MB_OK | nIcon);
+}
+
+CString CHexEditWnd::GetSearchDataText() const {
+  if (m_bSearchBinary) return FormatHexBytes(m_searchData, m_nSearchLen);
+  return CString(reinterpret_cast<const char*>(m_searchData));
+}
+
+int CHexEditWnd::FindMatch() {
+  return FindCircular(m_pCtrl->m_buffer, m_searchData, m_nSearchLen, m_nSearchDir == 1, SelStart(), SelEnd());
+}
+
+int CHexEditWnd::FindNext(BOOL bShowCaret, BOOL bMessage) {
+  CWaitCursor wait;
+  const int p = FindMatch();
+  if (p < 0) {
+    if (bMessage) SearchMessage(kNotFound, MB_ICONEXCLAMATION);
+    if (m_nAnchor != m_nCaret) SetSel(m_nCaret, m_nCaret, TRUE);
+    return -1;
+  }
+  const int L = m_nSearchLen;
+  int from = p, to = p + L;
+  ClassifyRange(from, to);
+  m_bLowNibble = FALSE;
+  if (m_bTextPane) SetInputPane(FALSE);
+  if (bShowCaret) HideEditCaret();
+  const int R = VisibleRows();
+  int counted = R;
+  CRect rc;
+  GetClientRect(rc);
+  const int h = m_pCtrl->m_nLineHeight;
+  if (h > 0 && rc.Height() % h != 0 && R > 1) --counted;
+  const int top = m_nTopRow * 16, end = (m_nTopRow + counted) * 16;
+  if (p < top || p >= end || p + L < top || p + L >= end) {
+    m_nTopRow = CentredRow(p + L, R);
+    CDC* pDC = GetDC();
+    RedrawView(pDC);
+    ReleaseDC(pDC);
+    SetScrollPos(SB_VERT, m_nTopRow, TRUE);
+  }
+  SetSel(p, p + L, bShowCaret);
+  return p;
+}
+
+BOOL CHexEditWnd::ReplaceOne(BOOL bShowCaret, BOOL bMessage) {
+  CWaitCursor wait;
+  const int L = m_nSearchLen, Rn = m_nReplaceLen;
+  const int start = SelStart();
+  if (SelEnd() - start != L || !MatchesAt(m_pCtrl->m_buffer, start, m_searchData, L)) {
+    FindNext(TRUE, TRUE);
+    return FALSE;
+  }
+  std::vector<CELL> cells(m_replaceData, m_replaceData + Rn);
+  if (ReplaceRange(start, cells.data(), L, Rn, TRUE) < 0) return FALSE;
+  if (m_nClassifyFrom > start) m_nClassifyFrom = RestartPoint(start);
+  m_nAnchor = m_nCaret = start + Rn;
+  const int q = FindMatch();
+  const int a = q >= 0 ? q : start + Rn;
+  const int c = q >= 0 ? q + L : start + Rn;
+  int from = a, to = c;
+  ClassifyRange(from, to);
+  m_bLowNibble = FALSE;
+  if (m_bTextPane) SetInputPane(FALSE);
+  if (bShowCaret) HideEditCaret();
+  const int R = VisibleRows();
+  const int top = m_nTopRow * 16, end = (m_nTopRow + R) * 16;
+  if (a < top || a >= end || c < top || c >= end) {
+    m_nTopRow = CentredRow(c, R);
+    SetScrollPos(SB_VERT, m_nTopRow, TRUE);
+  }
+  CDC* pDC = GetDC();
+  RedrawView(pDC);
+  SetSel(pDC, a, c, bShowCaret);
+  ReleaseDC(pDC);
+  if (q < 0 && bMessage) SearchMessage(kSearchEnded, MB_ICONEXCLAMATION);
+  return TRUE;
+}
+
+int CHexEditWnd::ReplaceAll(BOOL bInSelection, BOOL bMessage) {
+  CWaitCursor wait;
+  CByteBuffer& buf = m_pCtrl->m_buffer;
+  const int L = m_nSearchLen, Rn = m_nReplaceLen;
+  const int N = buf.GetLength();
+  if (L <= 0 || N < L) {
+    if (bMessage) SearchMessage(kSearchEnded, MB_ICONEXCLAMATION);
+    return 0;
+  }
+  const int oldAnchor = m_nAnchor, oldCaret = m_nCaret;
+  const int first = bInSelection ? SelStart() : 0;
+  const int last = bInSelection ? SelEnd() - L : N - L;
+  ReplaceScan scan = ScanForReplace(buf, m_searchData, L, Rn, first, last, kMaxDataLength);
+  const int count = static_cast<int>(scan.matches.size());
+  if (count > 0 && !ReplaceMatches(scan.matches)) return 0;
+  if (count == 0) {
+    if (bMessage) SearchMessage(scan.bStopped ? kReplaceStopped : kSearchEnded, MB_ICONEXCLAMATION);
+    return 0;
+  }
+  const int firstPos = scan.matches.front();
+  if (m_nClassifyFrom > firstPos) m_nClassifyFrom = RestartPoint(firstPos);
+  m_bLowNibble = FALSE;
+  const int lastPos = scan.matches.back() + (count - 1) * (Rn - L);
+  int a, c;
+  if (bInSelection) {
+    a = oldAnchor;
+    c = oldCaret;
+    const int moved = (Rn - L) * count;
+    if (c >= a) c += moved;
+    else a += moved;
+  } else {
+    a = c = lastPos + Rn;
+  }
+  const int R = VisibleRows();
+  if (c < m_nTopRow * 16 || c >= (m_nTopRow + R) * 16) {
+    m_nTopRow = CentredRow(c, R);
+    SetScrollPos(SB_VERT, m_nTopRow, TRUE);
+  }
+  m_nAnchor = a;
+  m_nCaret = c;
+  CDC* pDC = GetDC();
+  OnPaint(pDC);
+  ReleaseDC(pDC);
+  if (bMessage) {
+    if (scan.bStopped) SearchMessage(kReplacedStopped, MB_ICONEXCLAMATION, count);
+    else SearchMessage(kReplacedCount, MB_ICONINFORMATION, count);
+  }
+  return count;
+}

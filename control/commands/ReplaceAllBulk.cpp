@@ -1,0 +1,125 @@
+// A replace-all's edits made as one change of the store. The data, the flags,
+// the scroll range and the history end as the replacements made one by one
+// through the edit primitive would leave them.
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+#include "search/Matcher.h"
+#include "shell/TolvarCtrl.h"
+#include "view/HexEditWnd.h"
+#include "view/SjisClass.h"
+
+namespace {
+
+
+// Cells [nStart, nStart + nCount) with their flags, block by block.
+void CopyCellsOut(const CByteBuffer& buf, int nStart, int nCount, CELL* pOut) {
+  int done = 0;
+  while (done < nCount) {
+    int i = nStart + done;
+    int k = buf.FindBlock(i);
+    int off = i - buf.m_blockStart[k];
+    int n = std::min(nCount - done, buf.BlockLength(k) - off);
+    std::copy_n(buf.m_blockCells[k] + off, n, pOut + done);
+    done += n;
+  }
+}
+
+// How many of the last nNew equal-sized records a history keeps after they
+// are added one by one behind its present undoable records: all of them
+// (and which old ones stay is the history's own business), or only a tail.
+// Mirrors the count limit and the byte budget of CEditHistory::AddRecord.
+int SurvivingTail(const CEditHistory& h, int nNew, long long nSize, bool* pAllKept) {
+  *pAllKept = true;
+  if (h.m_nMaxCount == 0) return 0;
+  std::deque<long long> kept;  // sizes; new records are marked negative
+  long long bytes = 0;
+  int i = 0;
+  for (POSITION pos = h.m_records.GetHeadPosition(); pos && i < h.m_nCursor; ++i) {
+    const auto* r = static_cast<const EditRecord*>(h.m_records.GetNext(pos));
+    kept.push_back(static_cast<long long>(r->nOldLen) + r->nNewLen);
+    bytes += kept.back();
+  }
+  int newKept = 0;
+  auto dropHead = [&]() {
+    long long s = kept.front();
+    kept.pop_front();
+    if (s < 0) {
+      --newKept;
+      *pAllKept = false;
+      s = -s;
+    }
+    bytes -= s;
+  };
+  for (int n = 0; n < nNew; ++n) {
+    if (static_cast<long long>(kept.size()) + 1 > h.m_nMaxCount) dropHead();
+    while (!kept.empty() && bytes + nSize >= h.m_nByteBudget) dropHead();
+    if (bytes + nSize >= h.m_nByteBudget) {
+      *pAllKept = false;
+      continue;
+    }
+    kept.push_back(-nSize);
+    bytes += nSize;
+    ++newKept;
+  }
+  return newKept;
+}
+
+}  // namespace
+
+BOOL CHexEditWnd::ReplaceMatches(const std::vector<int>& matches) {
+  CByteBuffer& buf = m_pCtrl->m_buffer;
+  const int L = m_nSearchLen, Rn = m_nReplaceLen;
+  const int count = static_cast<int>(matches.size());
+  const int N = buf.GetLength();
+  const int spanStart = matches.front();
+  const int spanOld = matches.back() + L - spanStart;
+  const long long spanNew = static_cast<long long>(spanOld) + static_cast<long long>(count) * (Rn - L);
+
+  std::vector<CELL> repl(m_replaceData, m_replaceData + Rn);
+  for (CELL& c : repl)
+    if (!SjisIsPrintable(static_cast<BYTE>(c))) c |= kCellNotPrintable;
+  std::vector<CELL> cells;
+  try {
+    cells.resize(static_cast<size_t>(spanNew));
+  } catch (const std::bad_alloc&) {
+    MessageBox(kEditCeilingText, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  size_t out = 0;
+  int from = spanStart;
+  for (int m : matches) {
+    CopyCellsOut(buf, from, m - from, cells.data() + out);
+    out += static_cast<size_t>(m - from);
+    std::copy(repl.begin(), repl.end(), cells.data() + out);
+    out += repl.size();
+    from = m + L;
+  }
+  int result = m_pCtrl->ReplaceData(spanStart, cells.data(), spanOld, static_cast<int>(spanNew));
+  if (result < 0) {
+    MessageBox(kEditCeilingText, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+
+  // One record a replacement, at the offset it had when it was made; only
+  // those the history would still hold are built.
+  bool allKept = true;
+  const int tail = SurvivingTail(m_history, count, static_cast<long long>(L) + Rn, &allKept);
+  if (!allKept) m_history.Clear();
+  for (int k = count - tail; k < count; ++k) {
+    m_history.AddRecord(matches[static_cast<size_t>(k)] + k * (Rn - L), L, Rn, m_searchData, m_replaceData);
+  }
+
+  // The scroll range as the last change of the row count left it.
+  int rangeLen = -1;
+  for (int k = 1; k <= count; ++k) {
+    long long before = static_cast<long long>(N) + static_cast<long long>(k - 1) * (Rn - L);
+    long long after = before + (Rn - L);
+    if (after / 16 != before / 16) rangeLen = static_cast<int>(after);
+    if (Rn == L) break;
+  }
+  m_nMaxTopRow = buf.GetLength() / 16;
+  if (rangeLen >= 0) SetScrollRange(SB_VERT, 0, (rangeLen + 1) / 16, TRUE);
+  return TRUE;
+}

@@ -1,0 +1,260 @@
+// The find and replace engine on a hosted editor: the circular order, the
+// selection and view it leaves, its messages, and a replace-all held to the
+// plain loop of one edit a match.
+#include <random>
+
+#include "HostedCtrl.h"
+#include "search/Matcher.h"
+#include "testkit/MessageBoxRecorder.h"
+
+namespace {
+
+class FindEngine : public HostedCtrl {
+ protected:
+  void Search(std::vector<BYTE> pat, std::vector<BYTE> rep = {}, int dir = 0, bool binary = true) {
+    CHexEditWnd* e = Edit();
+    std::fill(std::begin(e->m_searchData), std::end(e->m_searchData), 0);
+    std::copy(pat.begin(), pat.end(), e->m_searchData);
+    e->m_nSearchLen = static_cast<int>(pat.size());
+    std::copy(rep.begin(), rep.end(), e->m_replaceData);
+    e->m_nReplaceLen = static_cast<int>(rep.size());
+    e->m_nSearchDir = dir;
+    e->m_bSearchBinary = binary;
+  }
+  void Sel(int a, int c) { Edit()->SetSel(a, c, TRUE); }
+  std::pair<int, int> SelNow() const { return {Edit()->m_nAnchor, Edit()->m_nCaret}; }
+  std::vector<BYTE> Data() const {
+    std::vector<BYTE> v(static_cast<size_t>(ctrl->m_buffer.GetLength()));
+    ctrl->m_buffer.CopyOut(0, static_cast<int>(v.size()), v.data());
+    return v;
+  }
+};
+
+using Bytes = std::vector<BYTE>;
+
+TEST_F(FindEngine, FindsInCircularOrderWithoutMessages) {
+  CMessageBoxRecorder boxes;
+  SetData({0x41, 0x42, 0x41, 0x42});
+  Search({0x41, 0x42});
+  Sel(0, 0);
+  EXPECT_EQ(Edit()->FindNext(TRUE, TRUE), 0);
+  EXPECT_EQ(SelNow(), std::make_pair(0, 2));
+  EXPECT_EQ(Edit()->FindNext(TRUE, TRUE), 2);
+  EXPECT_EQ(Edit()->FindNext(TRUE, TRUE), 0);
+  Search({0x41, 0x42}, {}, 1);
+  Sel(4, 4);
+  EXPECT_EQ(Edit()->FindNext(TRUE, TRUE), 2);
+  EXPECT_EQ(SelNow(), std::make_pair(2, 4));  // anchor at the start in both directions
+  EXPECT_EQ(Edit()->FindNext(TRUE, TRUE), 0);
+  EXPECT_EQ(Edit()->FindNext(TRUE, TRUE), 2);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(FindEngine, NotFoundCollapsesTheSelectionAndSays) {
+  CMessageBoxRecorder boxes;
+  SetData({0x41, 0x42, 0x43});
+  Search({0x44, 0x45});
+  Sel(0, 2);
+  EXPECT_EQ(Edit()->FindNext(TRUE, TRUE), -1);
+  EXPECT_EQ(SelNow(), std::make_pair(2, 2));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "検索データ｢44 45 ｣が見つかりません");
+  EXPECT_EQ(boxes.Boxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+  Search({'a', 'b'}, {}, 0, false);
+  Edit()->FindNext(TRUE, TRUE);
+  EXPECT_EQ(boxes.Boxes()[1].text, "検索データ｢ab｣が見つかりません");
+}
+
+TEST_F(FindEngine, AHitFromTheTextPaneLeavesTheCaretInTheHexPane) {
+  SetData({0x30, 0x31, 0x32, 0x33});
+  Edit()->SetInputPane(TRUE);
+  Search({0x32});
+  Sel(0, 0);
+  EXPECT_EQ(Edit()->FindNext(TRUE, TRUE), 2);
+  EXPECT_FALSE(Edit()->m_bTextPane);
+}
+
+TEST_F(FindEngine, FindScrollsAFarMatchIntoTheMiddle) {
+  Bytes d(16 * 200, 0);
+  d[16 * 150 + 3] = 0x7A;
+  SetData(d);
+  Search({0x7A});
+  Sel(0, 0);
+  EXPECT_EQ(Edit()->FindNext(TRUE, TRUE), 16 * 150 + 3);
+  EXPECT_EQ(Edit()->m_nTopRow, std::max(0, (16 * 150 + 4) / 16 - ctrl->m_nVisibleRows / 2));
+}
+
+struct ReplaceAllCase {
+  Bytes data, pat, rep;
+  bool inSel;
+  int selA, selC;
+  Bytes result;
+  int count;
+  std::pair<int, int> sel;
+};
+
+TEST_F(FindEngine, ReplaceAllCases) {
+  const ReplaceAllCase cases[] = {
+      {{0x41, 0x41}, {0x41}, {0x41, 0x41}, false, 0, 0, {0x41, 0x41, 0x41, 0x41}, 2, {4, 4}},
+      {{0x41, 0x41, 0x41}, {0x41}, {}, false, 0, 0, {}, 3, {0, 0}},
+      {{0x41, 0x41, 0x41, 0x41}, {0x41}, {0x42, 0x42}, true, 1, 3, {0x41, 0x42, 0x42, 0x42, 0x42, 0x41}, 2, {1, 5}},
+      {{0x41, 0x41, 0x41, 0x41}, {0x41}, {0x42, 0x42}, true, 3, 1, {0x41, 0x42, 0x42, 0x42, 0x42, 0x41}, 2, {5, 1}},
+      {{1, 2, 3}, {9}, {8}, false, 0, 0, {1, 2, 3}, 0, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    CMessageBoxRecorder boxes;
+    SetData(c.data);
+    Search(c.pat, c.rep);
+    Sel(c.selA, c.selC);
+    EXPECT_EQ(Edit()->ReplaceAll(c.inSel, TRUE), c.count);
+    EXPECT_EQ(Data(), c.result);
+    if (c.count > 0) {
+      EXPECT_EQ(SelNow(), c.sel);
+    }
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].type & MB_ICONMASK,
+              static_cast<UINT>(c.count ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+    EXPECT_EQ(Edit()->m_history.GetUndoCount(), c.count);
+  }
+}
+
+TEST_F(FindEngine, ReplaceAllStopsAtTheCeilingBeforeLooking) {
+  CMessageBoxRecorder boxes;
+  // R - L = 1: one more replacement would pass the ceiling at once.
+  Bytes d(static_cast<size_t>(kMaxDataLength - 1 + 1), 0x41);
+  SetData(d);
+  Search({0x41}, {0x42, 0x42});
+  EXPECT_EQ(Edit()->ReplaceAll(FALSE, TRUE), 0);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "最大編集量[16MB]を超えたため、置換は中止されました");
+  // Room for exactly three: they are made, then the stop is reported.
+  boxes.Clear();
+  Bytes d2(static_cast<size_t>(kMaxDataLength - 3), 0x41);
+  SetData(d2);
+  EXPECT_EQ(Edit()->ReplaceAll(FALSE, TRUE), 3);
+  EXPECT_EQ(ctrl->m_buffer.GetLength(), kMaxDataLength);
+  EXPECT_EQ(boxes.Boxes()[0].text,
+            "｢41 ｣を3個置換しました。\r\n最大編集量[16MB]を超えたため、以降の置換は中止されました");
+  EXPECT_TRUE(ctrl->m_bModified);
+}
+
+TEST_F(FindEngine, ReplaceOneReplacesTheMatchOrFindsOne) {
+  CMessageBoxRecorder boxes;
+  SetData({0x41, 0x42, 0x41, 0x42, 0x43});
+  Search({0x41, 0x42}, {0x5A});
+  Sel(1, 3);  // not a match: searches instead
+  EXPECT_FALSE(Edit()->ReplaceOne(TRUE, TRUE));
+  EXPECT_EQ(Data(), (Bytes{0x41, 0x42, 0x41, 0x42, 0x43}));
+  EXPECT_EQ(SelNow(), std::make_pair(0, 2));  // wrapped to the first match after [1,3)
+  EXPECT_TRUE(Edit()->ReplaceOne(TRUE, TRUE));
+  EXPECT_EQ(Data(), (Bytes{0x5A, 0x41, 0x42, 0x43}));
+  EXPECT_EQ(SelNow(), std::make_pair(1, 3));
+  EXPECT_TRUE(Edit()->ReplaceOne(TRUE, TRUE));
+  EXPECT_EQ(Data(), (Bytes{0x5A, 0x5A, 0x43}));
+  EXPECT_EQ(SelNow(), std::make_pair(2, 2));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "｢41 42 ｣の検索は終了しました");
+}
+
+// The replace-all loop as written: one candidate at a time, one edit through
+// the primitive for each match.
+int PlainReplaceAll(CHexEditWnd* e, BOOL bInSelection) {
+  const int L = e->m_nSearchLen, R = e->m_nReplaceLen;
+  int N = e->DataLength();
+  if (L <= 0 || N < L) return 0;
+  int p = bInSelection ? e->SelStart() : 0;
+  int last = bInSelection ? e->SelEnd() - L : N - L;
+  int count = 0;
+  while (p <= last) {
+    N = e->DataLength();
+    if (N - L + R > kMaxDataLength) break;
+    if (!MatchesAt(e->m_pCtrl->m_buffer, p, e->m_searchData, L)) {
+      ++p;
+      continue;
+    }
+    std::vector<CELL> cells(e->m_replaceData, e->m_replaceData + R);
+    if (e->ReplaceRange(p, cells.data(), L, R, TRUE) < 0) break;
+    ++count;
+    p += R;
+    last += R - L;
+  }
+  return count;
+}
+
+struct Snapshot {
+  std::vector<BYTE> data;
+  std::vector<std::tuple<int, int, int, Bytes, Bytes>> records;
+  int cursor;
+  int maxTop;
+  int rangeMax;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(CTolvarCtrl* ctrl) {
+  Snapshot s;
+  s.data.resize(static_cast<size_t>(ctrl->m_buffer.GetLength()));
+  ctrl->m_buffer.CopyOut(0, static_cast<int>(s.data.size()), s.data.data());
+  const CEditHistory& h = ctrl->m_pEdit->m_history;
+  for (POSITION pos = h.m_records.GetHeadPosition(); pos;) {
+    auto* r = static_cast<const EditRecord*>(h.m_records.GetNext(pos));
+    s.records.emplace_back(r->nOffset, r->nOldLen, r->nNewLen, Bytes(r->pOldBytes, r->pOldBytes + r->nOldLen),
+                           Bytes(r->pNewBytes, r->pNewBytes + r->nNewLen));
+  }
+  s.cursor = h.m_nCursor;
+  s.maxTop = ctrl->m_pEdit->m_nMaxTopRow;
+  int lo = 0;
+  ctrl->m_pEdit->GetScrollRange(SB_VERT, &lo, &s.rangeMax);
+  return s;
+}
+
+TEST_F(FindEngine, ReplaceAllEqualsOneEditAMatch) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    int n = 1 + static_cast<int>(rng() % 400);
+    Bytes d(static_cast<size_t>(n));
+    for (auto& x : d) x = static_cast<BYTE>(0x41 + rng() % 2);
+    Bytes pat(1 + rng() % 3), rep(rng() % 4);
+    for (auto& x : pat) x = static_cast<BYTE>(0x41 + rng() % 2);
+    for (auto& x : rep) x = static_cast<BYTE>(rng() % 2 ? 0x41 : 0x07);
+    // Small limits, so that the count limit and the byte budget both bite.
+    unsigned short maxCount = static_cast<unsigned short>(1 + rng() % 40);
+    bool smallBudget = rng() % 2;
+    int byteBudget = 40 + static_cast<int>(rng() % 60);
+    int preEdits = static_cast<int>(rng() % 4), undos = static_cast<int>(rng() % 3);
+    int a = static_cast<int>(rng() % static_cast<unsigned>(n + 1)), c = static_cast<int>(rng() % static_cast<unsigned>(n + 1));
+    BOOL inSel = rng() % 2;
+    Snapshot results[2];
+    for (int way = 0; way < 2; ++way) {
+      SetData(d);
+      Edit()->m_history.SetLimits(maxCount, 1);
+      if (smallBudget) Edit()->m_history.m_nByteBudget = byteBudget;
+      std::mt19937 pre(static_cast<unsigned>(round));
+      for (int k = 0; k < preEdits; ++k) {
+        CELL cell = 0x41;
+        Edit()->ReplaceRange(static_cast<int>(pre() % static_cast<unsigned>(Edit()->DataLength() + 1)), &cell, 0, 1, TRUE);
+      }
+      for (int k = 0; k < undos; ++k) {
+        int off, ol, nl;
+        const BYTE* p;
+        Edit()->m_history.PopUndo(off, ol, nl, p);
+      }
+      Search(pat, rep);
+      int len = Edit()->DataLength();
+      Edit()->m_nAnchor = std::min(a, len);
+      Edit()->m_nCaret = std::min(c, len);
+      CMessageBoxRecorder boxes;
+      if (way == 0) PlainReplaceAll(Edit(), inSel);
+      else Edit()->ReplaceAll(inSel, FALSE);
+      results[way] = Take(ctrl);
+    }
+    EXPECT_TRUE(results[0] == results[1]);
+    EXPECT_EQ(results[0].data, results[1].data);
+    EXPECT_EQ(results[0].records.size(), results[1].records.size());
+    EXPECT_EQ(results[0].cursor, results[1].cursor);
+    EXPECT_EQ(results[0].maxTop, results[1].maxTop);
+    EXPECT_EQ(results[0].rangeMax, results[1].rangeMax);
+  }
+}
+
+}  // namespace
