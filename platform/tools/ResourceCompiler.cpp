@@ -20,77 +20,15 @@
 // standard types (BITMAP, DIALOG, MENU, RCDATA, ...), a number, or a name of
 // one's own ("INSTALL_RESOURCE", "TYPELIB"). A format that deserves a
 // statement of its own (a dialog template, a menu written inline) gets an
-// entry in kStatementCompilers below; until then it comes from a file.
+// entry in StatementCompilers (ResourceRun.cpp); until then it comes from a file.
 #include <array>
 #include <cstdio>
 
 #include "ResourceScript.h"
 
-namespace tolvar_rc {
-
-const std::map<std::string, StatementCompiler>& StatementCompilers() {
-  static const std::map<std::string, StatementCompiler> kStatementCompilers = {
-      {"VERSIONINFO", CompileVersionInfo},
-      {"DIALOG", CompileDialog},
-      {"MENU", CompileMenu},
-  };
-  return kStatementCompilers;
-}
-
-}  // namespace tolvar_rc
-
 namespace {
 
 using namespace tolvar_rc;
-
-// ---- output ----
-
-void StringBlocks(const std::map<uint16_t, std::string>& strings, uint16_t language, std::vector<Resource>* out) {
-  std::map<uint16_t, std::map<int, std::string>> blocks;
-  for (const auto& [id, text] : strings) blocks[static_cast<uint16_t>((id >> 4) + 1)][id & 15] = text;
-  for (const auto& [block, slots] : blocks) {
-    Resource r;
-    r.typeId = 6;
-    r.nameId = block;
-    r.language = language;
-    for (int i = 0; i < 16; ++i) {
-      auto it = slots.find(i);
-      std::string s = it == slots.end() ? std::string() : it->second;
-      r.data.push_back(static_cast<char>(s.size() & 0xFF));
-      r.data.push_back(static_cast<char>(s.size() >> 8));
-      r.data += s;
-    }
-    out->push_back(r);
-  }
-}
-
-void Pad8(std::string* s) {
-  while (s->size() % 8) s->push_back('\0');
-}
-
-std::string Serialize(const std::vector<Resource>& resources) {
-  std::string out;
-  for (const Resource& r : resources) {
-    std::string header(tolvar_res::kMagic, 4);
-    std::string names = r.typeName + '\0' + r.name + '\0';
-    size_t headerSize = (tolvar_res::kFixedHeader + names.size() + 7) & ~static_cast<size_t>(7);
-    AppendU32(&header, static_cast<uint32_t>(headerSize));
-    AppendU32(&header, static_cast<uint32_t>(r.data.size()));
-    header.push_back(static_cast<char>(r.typeId & 0xFF));
-    header.push_back(static_cast<char>(r.typeId >> 8));
-    header.push_back(static_cast<char>(r.nameId & 0xFF));
-    header.push_back(static_cast<char>(r.nameId >> 8));
-    header.push_back(static_cast<char>(r.language & 0xFF));
-    header.push_back(static_cast<char>(r.language >> 8));
-    header.append(2, '\0');
-    header += names;
-    Pad8(&header);
-    out += header;
-    out += r.data;
-    Pad8(&out);
-  }
-  return out;
-}
 
 std::string DepEscape(const std::string& s) {
   std::string o;
@@ -138,35 +76,19 @@ int main(int argc, char** argv) {
       else throw CompileError("unknown argument " + a);
     }
     if (outPath.empty()) throw CompileError("usage: tolvarrc -o OUT [-d DEPFILE] [-I DIR]... [SCRIPT] [--raw TYPE ID FILE]...");
-    std::map<uint16_t, std::string> strings;
-    uint16_t language = 0;
     if (!script.empty()) {
-      std::map<std::string, uint32_t> defines;
       deps.push_back(script);
-      CLexer lex(ReadFile(script), script, &defines, &includeDirs, &deps);
-      CParser parser(lex);
-      parser.Script(&resources, &strings);
-      language = parser.Language();
+      resources = CompileScript(ReadFile(script), script, includeDirs, &deps);
     }
-    StringBlocks(strings, language, &resources);
     for (const auto& raw : raws) {
       Resource r;
       ParseTypeOrId(raw[0], &r.typeId, &r.typeName);
       ParseTypeOrId(raw[1], &r.nameId, &r.name);
-      r.data = FileData(r.typeId, raw[2]);
+      r.data = FileData(r.typeId, ReadFile(raw[2]));
       deps.push_back(raw[2]);
       resources.push_back(r);
     }
-    for (size_t i = 0; i < resources.size(); ++i)
-      for (size_t j = 0; j < i; ++j)
-        if (resources[i].typeId == resources[j].typeId && resources[i].typeName == resources[j].typeName &&
-            resources[i].nameId == resources[j].nameId && resources[i].name == resources[j].name &&
-            resources[i].language == resources[j].language)
-          throw CompileError("resource " +
-                             (resources[i].nameId ? std::to_string(resources[i].nameId) : resources[i].name) +
-                             " of type " +
-                             (resources[i].typeId ? std::to_string(resources[i].typeId) : resources[i].typeName) +
-                             " given twice");
+    CheckUnique(resources);
     std::string blob = Serialize(resources);
     std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
     out.write(blob.data(), static_cast<std::streamsize>(blob.size()));

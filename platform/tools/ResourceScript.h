@@ -2,6 +2,8 @@
 // #define, #include, texts converted to code page 932), the parser of the
 // statements, and what the statement compilers share.
 #pragma once
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -33,11 +35,23 @@ struct Token {
   int line = 0;
 };
 
+// The largest file a resource takes: what the readers of a module take.
+inline constexpr uint64_t kMaxResourceFile = uint64_t{1} << 30;
+
+inline bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A regular file's bytes (a folder or a device is refused, never read).
 inline std::string ReadFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) throw CompileError("cannot read " + path);
+  if (!S_ISREG(st.st_mode)) throw CompileError(path + " is not a regular file");
+  if (static_cast<uint64_t>(st.st_size) > kMaxResourceFile) throw CompileError(path + " is larger than 1 GiB");
   std::ifstream f(path, std::ios::binary);
-  if (!f) throw CompileError("cannot read " + path);
   std::ostringstream s;
-  s << f.rdbuf();
+  if (!(f && s << f.rdbuf())) throw CompileError("cannot read " + path);
   return s.str();
 }
 
@@ -58,22 +72,29 @@ class CLexer {
   }
   const std::string& File() const { return m_file; }
 
-  // Finds a file named in the script: beside the script, then in the include folders.
-  std::string Locate(const std::string& name, int line) const {
+  // Reads a file named in the script: beside the script, then in the
+  // include folders; only a regular file counts.
+  std::string ReadNamed(const std::string& name, int line) const {
     std::vector<std::string> tries;
     if (!name.empty() && name[0] == '/') tries.push_back(name);
     else {
       tries.push_back(FolderOf(m_file) + "/" + name);
       for (const std::string& d : *m_includeDirs) tries.push_back(d + "/" + name);
     }
+    bool seen = false;
     for (const std::string& t : tries) {
-      std::ifstream f(t, std::ios::binary);
-      if (f) {
-        m_deps->push_back(t);
-        return t;
+      struct stat st;
+      if (::stat(t.c_str(), &st) != 0) continue;
+      seen = true;
+      if (!S_ISREG(st.st_mode)) continue;
+      m_deps->push_back(t);
+      try {
+        return ReadFile(t);
+      } catch (const CompileError& e) {
+        Fail(e.what(), line);
       }
     }
-    Fail("cannot find " + name, line);
+    Fail(seen ? name + " is not a regular file" : "cannot find " + name, line);
   }
 
   Token Next() {
@@ -163,9 +184,8 @@ class CLexer {
       std::getline(in, rest);
       size_t a = rest.find_first_of("\"<"), b = rest.find_last_of("\">");
       if (a == std::string::npos || b <= a) Fail("bad #include", m_line);
-      std::string path = Locate(rest.substr(a + 1, b - a - 1), m_line);
       // Only the numbers a header defines matter here.
-      std::istringstream header(ReadFile(path));
+      std::istringstream header(ReadNamed(rest.substr(a + 1, b - a - 1), m_line));
       std::string hl;
       while (std::getline(header, hl)) {
         size_t p = hl.find_first_not_of(" \t");
@@ -270,8 +290,7 @@ inline bool IsMemoryOption(const std::string& s) {
 // A resource's bytes from a file. A bitmap is kept without its file header
 // (the 14 bytes that start with "BM"), as the original compiler keeps it: the
 // resource starts with the BITMAPINFOHEADER.
-inline std::string FileData(uint16_t typeId, const std::string& path) {
-  std::string data = ReadFile(path);
+inline std::string FileData(uint16_t typeId, std::string data) {
   if (typeId == 2 && data.size() >= 14 && data[0] == 'B' && data[1] == 'M') data.erase(0, 14);
   return data;
 }
@@ -365,6 +384,7 @@ class CParser {
       if (m_tok.number == 0 || m_tok.number > 0xFFFF) Fail("id out of range");
       r.nameId = static_cast<uint16_t>(m_tok.number);
     } else if (m_tok.kind == Tok::Ident || m_tok.kind == Tok::String) {
+      CheckName(m_tok.text);
       r.name = tolvar_res::FoldName(m_tok.text);
     } else {
       Fail("resource id expected");
@@ -372,8 +392,10 @@ class CParser {
     Advance();
     std::string keyword;
     if (m_tok.kind == Tok::Number) {
+      if (m_tok.number == 0 || m_tok.number > 0xFFFF) Fail("type out of range");
       r.typeId = static_cast<uint16_t>(m_tok.number);
     } else if (m_tok.kind == Tok::Ident || m_tok.kind == Tok::String) {
+      CheckName(m_tok.text);
       keyword = tolvar_res::FoldName(m_tok.text);
       auto std = kStandardTypes.find(keyword);
       if (m_tok.kind == Tok::Ident && std != kStandardTypes.end()) r.typeId = std->second;
@@ -390,12 +412,18 @@ class CParser {
     } else if (m_tok.kind == Tok::String) {
       int line = m_tok.line;
       std::string file = String();
-      r.data = FileData(r.typeId, m_lex.Locate(Cp932ToUtf8(file), line));
+      r.data = FileData(r.typeId, m_lex.ReadNamed(Cp932ToUtf8(file), line));
     } else {
       Fail("a file name is expected after " + (keyword.empty() ? std::string("the type") : keyword) +
            " (no statement of this kind is compiled from the script)");
     }
     out->push_back(r);
+  }
+
+  // A module keeps names zero-terminated: a zero inside would cut one.
+  void CheckName(const std::string& name) const {
+    if (name.empty()) Fail("an empty name");
+    if (name.find('\0') != std::string::npos) Fail("a name with a zero byte in it");
   }
 
   CLexer& m_lex;
@@ -437,6 +465,14 @@ struct NamedValue {
 
 // A number, a name of a style or id known without a header, or (A | B).
 uint32_t DialogValue(CParser& p);
+
+// A script's text compiled into its resources (the string table in blocks
+// of sixteen); CheckUnique refuses two of the same type, id and language;
+// Serialize writes the run (ResourceRun.cpp). They throw CompileError.
+std::vector<Resource> CompileScript(const std::string& text, const std::string& file,
+                                    const std::vector<std::string>& includeDirs, std::vector<std::string>* deps);
+void CheckUnique(const std::vector<Resource>& resources);
+std::string Serialize(const std::vector<Resource>& resources);
 
 // The statements compiled from the script's text, by keyword.
 std::string CompileVersionInfo(CParser& p);  // ResourceVersion.cpp

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "base/Module.h"
@@ -162,7 +163,17 @@ TEST(Resources, CompilerRefusesBadScripts) {
       {"STRINGTABLE BEGIN 1 \"a\" 1 \"b\" END\n", "string 1 twice"},
       {"1 MY_TYPE 42\n", "a file name is expected after MY_TYPE"},
       {"STRINGTABLE BEGIN 1 \"open\n", "unterminated string"},
+      // Only regular files are read, and every refusal names the line.
+      {"\n1 RCDATA \"/dev/zero\"\n", "bad.trc:2: /dev/zero is not a regular file"},
+      {"1 RCDATA \"sub\"\n", "bad.trc:1: sub is not a regular file"},
+      {"#include \"sub\"\n", "bad.trc:1: sub is not a regular file"},
+      // Names are kept zero-terminated: one a zero would cut is refused.
+      {"\"AB\\0CD\" RCDATA \"data.bin\"\n", "bad.trc:1: a name with a zero byte in it"},
+      {"1 \"\" \"data.bin\"\n", "bad.trc:1: an empty name"},
+      {"1 70000 \"data.bin\"\n", "bad.trc:1: type out of range"},
   };
+  std::filesystem::create_directories(folder / "sub");
+  WriteNativeFile(folder / "data.bin", "data");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     WriteNativeFile(folder / "bad.trc", c.script);
