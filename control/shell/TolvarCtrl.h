@@ -112,8 +112,9 @@ class CTolvarCtrl : public COleControl {
   LONG GetSelData(const VARIANT& ByteArray);
   LONG SetSelData(const VARIANT& ByteArray, LONG SetSize);
   LONG SetData(const VARIANT& ByteArray, LONG SetSize);
-  LONG LoadFrom(LPCSTR strFile);
-  LONG SaveAs(LPCSTR strFile);
+  // The path arrives wide, so every name reaches the file system as it is.
+  LONG LoadFrom(LPCWSTR strFile);
+  LONG SaveAs(LPCWSTR strFile);
   LONG Select(LONG SelStart, LONG SelEnd);
   void AboutBox();
 

@@ -66,7 +66,7 @@ LONG CTolvarCtrl::SetData(const VARIANT& ByteArray, LONG SetSize) {
   return m_buffer.GetLength();
 }
 
-LONG CTolvarCtrl::LoadFrom(LPCSTR strFile) {
+LONG CTolvarCtrl::LoadFrom(LPCWSTR strFile) {
   if (!m_pEdit) ThrowNoEditor();
   int nOldLength = m_buffer.GetLength();
   int nLoaded;
@@ -92,7 +92,7 @@ void CTolvarCtrl::ResetEditor() {
   if (m_pEdit->m_hWnd) m_pEdit->InvalidateRect(nullptr, TRUE);
 }
 
-LONG CTolvarCtrl::SaveAs(LPCSTR strFile) {
+LONG CTolvarCtrl::SaveAs(LPCWSTR strFile) {
   BeginWaitCursor();
   int nResult;
   try {

@@ -7,6 +7,8 @@
 #include "base/Object.h"
 #include "base/WinTypes.h"
 
+class CFile;
+
 typedef WORD CELL;
 
 constexpr int kBlockCells = 0x10000;
@@ -53,6 +55,12 @@ class CByteBuffer : public CObject {
   // m_nLength, or -1. The file is written beside the target and put in its
   // place only when complete, so a failure never damages the existing file.
   int SaveFile(LPCSTR szPath);
+  // The same for wide paths, which reach the file system as they are.
+  int LoadFile(LPCWSTR szPath);
+  int SaveFile(LPCWSTR szPath);
+  // LoadFile's work once the file is open; SaveFile's writing.
+  int LoadOpenFile(CFile& file);
+  void WriteAll(CFile& file) const;
   // Replaces nDelete cells at nStart by the nInsert cells of pCells (flags
   // kept). nInsert, or -1 with nothing changed when the range ends past the
   // data, the result would pass the ceiling or memory runs out.

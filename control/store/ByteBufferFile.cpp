@@ -8,7 +8,15 @@
 
 int CByteBuffer::LoadFile(LPCSTR szPath) {
   CFile file;
-  if (!file.Open(szPath, CFile::modeRead)) return -1;
+  return file.Open(szPath, CFile::modeRead) ? LoadOpenFile(file) : -1;
+}
+
+int CByteBuffer::LoadFile(LPCWSTR szPath) {
+  CFile file;
+  return file.Open(szPath, CFile::modeRead) ? LoadOpenFile(file) : -1;
+}
+
+int CByteBuffer::LoadOpenFile(CFile& file) {
   ULONGLONG fileLength = file.GetLength();
   // A length past the ceiling asks for one block too many, which raises the
   // truncation notice; it never wraps into a small count.
@@ -40,14 +48,19 @@ int CByteBuffer::LoadFile(LPCSTR szPath) {
   return m_nLength;
 }
 
+void CByteBuffer::WriteAll(CFile& file) const {
+  BYTE chunk[kSaveChunk];
+  for (int i = 0; i < m_nLength;) {
+    int n = CopyOut(i, std::min(kSaveChunk, m_nLength - i), chunk);
+    file.Write(chunk, static_cast<UINT>(n));
+    i += n;
+  }
+}
+
 int CByteBuffer::SaveFile(LPCSTR szPath) {
-  BOOL written = WriteFileReplacing(szPath, [this](CFile& file) {
-    BYTE chunk[kSaveChunk];
-    for (int i = 0; i < m_nLength;) {
-      int n = CopyOut(i, std::min(kSaveChunk, m_nLength - i), chunk);
-      file.Write(chunk, static_cast<UINT>(n));
-      i += n;
-    }
-  });
-  return written ? m_nLength : -1;
+  return WriteFileReplacing(szPath, [this](CFile& file) { WriteAll(file); }) ? m_nLength : -1;
+}
+
+int CByteBuffer::SaveFile(LPCWSTR szPath) {
+  return WriteFileReplacing(szPath, [this](CFile& file) { WriteAll(file); }) ? m_nLength : -1;
 }

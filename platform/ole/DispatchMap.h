@@ -54,6 +54,12 @@ template <>
 struct Arg<LPCSTR> {
   static CString Get(const VARIANT& v) { return BstrToAnsi(v.vt == VT_BSTR ? v.bstrVal : nullptr); }
 };
+// A wide parameter takes the automation string as it came, for texts that
+// must not pass through the code page (file names).
+template <>
+struct Arg<LPCWSTR> {
+  static LPCWSTR Get(const VARIANT& v) { return v.vt == VT_BSTR && v.bstrVal ? v.bstrVal : u""; }
+};
 template <>
 struct Arg<LPDISPATCH> {
   static LPDISPATCH Get(const VARIANT& v) { return v.vt == VT_DISPATCH ? v.pdispVal : nullptr; }

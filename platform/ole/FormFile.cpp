@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "base/CodePage.h"
 #include "base/File.h"
 #include "base/FileSystem.h"
 #include "base/Paths.h"
+#include "base/WinError.h"
 
 namespace {
 
@@ -361,9 +361,16 @@ BOOL CFormFile::Parse(const std::string& text, CString* pstrError) {
   return TRUE;
 }
 
-BOOL CFormFile::Save(LPCSTR lpszPath, CString* pstrError) const {
+namespace {
+
+// A form holds a few properties a control; anything this large is no form,
+// and reading it whole would only exhaust the memory.
+constexpr ULONGLONG kMaxFormFileBytes = 16u << 20;
+
+template <class Path>
+BOOL SaveFormTo(const CFormFile& form, Path lpszPath, CString* pstrError) {
   std::string text;
-  if (!Format(&text)) {
+  if (!form.Format(&text)) {
     if (pstrError) *pstrError = "a value cannot be written as text";
     return FALSE;
   }
@@ -383,14 +390,41 @@ BOOL CFormFile::Save(LPCSTR lpszPath, CString* pstrError) const {
   return TRUE;
 }
 
-BOOL CFormFile::Load(LPCSTR lpszPath, CString* pstrError) {
-  RemoveAll();
-  std::ifstream f(PathToNative(lpszPath), std::ios::binary);
-  if (!f) {
-    if (pstrError) *pstrError = "the form file cannot be opened";
+template <class Path>
+BOOL LoadFormFrom(CFormFile* form, Path lpszPath, CString* pstrError) {
+  form->RemoveAll();
+  auto fail = [pstrError](const char* text) {
+    if (pstrError) *pstrError = text;
     return FALSE;
+  };
+  // CFile opens regular files only, without blocking on a pipe or a device.
+  CFile file;
+  CFileException e;
+  if (!file.Open(lpszPath, CFile::modeRead, &e)) {
+    return fail(e.m_lOsError == ERROR_INVALID_FUNCTION ? "the form file is not a regular file"
+                                                       : "the form file cannot be opened");
   }
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return Parse(ss.str(), pstrError);
+  std::string text;
+  try {
+    if (file.GetLength() > kMaxFormFileBytes) return fail("the form file is larger than 16 MiB");
+    // Bounded even if the file grows while it is read.
+    char buf[65536];
+    while (UINT n = file.Read(buf, sizeof buf)) {
+      text.append(buf, n);
+      if (text.size() > kMaxFormFileBytes) return fail("the form file is larger than 16 MiB");
+    }
+  } catch (const CFileException&) {
+    return fail("the form file cannot be read");
+  }
+  return form->Parse(text, pstrError);
 }
+
+}  // namespace
+
+BOOL CFormFile::Save(LPCSTR lpszPath, CString* pstrError) const { return SaveFormTo(*this, lpszPath, pstrError); }
+
+BOOL CFormFile::Save(LPCWSTR lpszPath, CString* pstrError) const { return SaveFormTo(*this, lpszPath, pstrError); }
+
+BOOL CFormFile::Load(LPCSTR lpszPath, CString* pstrError) { return LoadFormFrom(this, lpszPath, pstrError); }
+
+BOOL CFormFile::Load(LPCWSTR lpszPath, CString* pstrError) { return LoadFormFrom(this, lpszPath, pstrError); }

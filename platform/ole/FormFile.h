@@ -54,10 +54,13 @@ class CFormFile {
   // *pstrError tells the line and what is wrong.
   BOOL Parse(const std::string& text, CString* pstrError = nullptr);
 
-  // Paths in either form (Paths.h). FALSE when the file cannot be written or
-  // read, or does not parse.
+  // Paths in either form (Paths.h), code page 932 or wide. FALSE when the
+  // file cannot be written or read, or does not parse; Load refuses what is
+  // not a regular file and forms larger than 16 MiB.
   BOOL Save(LPCSTR lpszPath, CString* pstrError = nullptr) const;
+  BOOL Save(LPCWSTR lpszPath, CString* pstrError = nullptr) const;
   BOOL Load(LPCSTR lpszPath, CString* pstrError = nullptr);
+  BOOL Load(LPCWSTR lpszPath, CString* pstrError = nullptr);
 
  private:
   std::vector<Control> m_controls;

@@ -50,6 +50,24 @@ TEST_F(FindEngine, FindsInCircularOrderWithoutMessages) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
+TEST_F(FindEngine, F3RepeatsTheSearchDownAndShiftF3Up) {
+  CMessageBoxRecorder boxes;
+  SetData({0x41, 0x00, 0x41, 0x00, 0x41});
+  Sel(2, 2);
+  PressKey(EditHwnd(), VK_F3);  // no search data yet: swallowed, nothing moves
+  PumpMessages();
+  EXPECT_EQ(SelNow(), std::make_pair(2, 2));
+  Search({0x41});
+  PressKey(EditHwnd(), VK_F3);
+  PumpMessages();
+  EXPECT_EQ(SelNow(), std::make_pair(2, 3));
+  PressKey(EditHwnd(), VK_F3, UI_MOD_SHIFT);
+  PumpMessages();
+  EXPECT_EQ(SelNow(), std::make_pair(0, 1));
+  EXPECT_EQ(Edit()->m_nSearchDir, 1);  // the direction stays for later searches
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
 TEST_F(FindEngine, NotFoundCollapsesTheSelectionAndSays) {
   CMessageBoxRecorder boxes;
   SetData({0x41, 0x42, 0x43});
