@@ -15,6 +15,7 @@
 #include "base/Runtime.h"
 #include "base/String.h"
 #include "base/StringList.h"
+#include "base/Thread.h"
 #include "base/Version.h"
 #include "base/WinError.h"
 #include "base/WinTypes.h"

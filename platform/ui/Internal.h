@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,9 +92,20 @@ struct Window {
 // Handles.
 Window* FromHandle(HWND h);  // null for an invalid handle or another thread's window
 DWORD WindowThread(HWND h);  // 0 for an invalid handle; any thread may ask
+HWND AddWindowHandle(Window* w);  // gives w its handle
+void RemoveWindowHandle(HWND h);
+// The windows (of any thread) that pred accepts, in handle order; pred runs
+// under the table's lock.
+std::vector<Window*> WindowsWhere(const std::function<bool(const Window&)>& pred);
+HWND FindWindowToPaint(HWND filter, const std::set<HWND>* skip);
 bool StartOnThisThread();    // starts the window system if needed; false off its thread
 bool IsUiThread();
+DWORD UiThreadId();
 QWidget* TopLevelWidget(HWND h);
+
+// Classes and texts.
+std::shared_ptr<WndClassInfo> FindWindowClass(LPCSTR name);  // null when not registered
+void SetTextDirect(Window* w, LPCSTR s);
 
 // Geometry of a window's client area inside its widget.
 QPoint ClientOrigin(const Window* w);

@@ -13,8 +13,6 @@
 #include "base/WinError.h"
 #include "ui/Internal.h"
 
-#define ERROR_INVALID_MENU_HANDLE 1401L
-
 struct HMENU__ {
   struct Item {
     UINT flags = 0;

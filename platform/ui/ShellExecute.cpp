@@ -21,10 +21,6 @@
 
 extern char** environ;
 
-#ifndef ERROR_NO_ASSOCIATION
-#define ERROR_NO_ASSOCIATION 1155L
-#endif
-
 namespace {
 
 bool IsProgram(const std::string& native) {

@@ -1,3 +1,44 @@
+// Starting the window system: the thread that first creates a window or
+// registers a class becomes the window-system thread for the process.
+#include <QApplication>
+
+#include "base/MessageBox.h"
 #include "ui/Internal.h"
+
+int PresentMessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+
+namespace ui {
+// Built-in classes with a widget of their own are added by the dialog
+// controls; the core has none but the ones every window needs.
+void RegisterControlClasses();
+
+namespace {
+std::atomic<DWORD> g_uiThread{0};
+QApplication* g_app = nullptr;
+int g_argc = 1;
+char g_arg0[] = "tolvar";
+char* g_argv[] = {g_arg0, nullptr};
+}  // namespace
+
+bool StartOnThisThread() {
+  DWORD self = GetCurrentThreadId();
+  DWORD expected = 0;
+  if (g_uiThread.load() == self) return true;
+  if (!g_uiThread.compare_exchange_strong(expected, self)) return false;
+  if (!QCoreApplication::instance()) {
+    // The application object stays for the life of the process: at exit the
+    // main thread's Qt state is gone before any handler could delete it.
+    g_app = new QApplication(g_argc, g_argv);
+  }
+  QApplication::setQuitOnLastWindowClosed(false);
+  SetMessageBoxPresenter(&PresentMessageBox);
+  RegisterControlClasses();
+  return true;
+}
+
+bool IsUiThread() { return g_uiThread.load() != 0 && g_uiThread.load() == GetCurrentThreadId(); }
+DWORD UiThreadId() { return g_uiThread.load(); }
+
+}  // namespace ui
 
 BOOL InitWindowSystem() { return ui::StartOnThisThread() ? TRUE : FALSE; }

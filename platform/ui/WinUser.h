@@ -8,6 +8,7 @@
 // and waits for the answer.
 #pragma once
 #include "base/Resource.h"
+#include "base/Thread.h"
 #include "base/WinTypes.h"
 
 typedef DWORD COLORREF;
@@ -536,8 +537,6 @@ HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND hWnd);
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
 int GetSystemMetrics(int nIndex);
-// The identifier of the calling thread, as the original platform's kernel gives it.
-DWORD GetCurrentThreadId();
 
 // Messages.
 LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,64 @@
+// What tests read back of a window: its surface's pixels, a PNG of the
+// surface or of the widget, and the record of draw calls.
+#include "ui/Canvas_p.h"
+
+namespace ui {
+
+void RecordDraw(Window* w, UiDrawCall&& call) {
+  if (w->recording) w->drawCalls.push_back(std::move(call));
+}
+
+}  // namespace ui
+
+using namespace ui;
+
+BOOL UiGetSurfaceSize(HWND hWnd, SIZE* sz) {
+  Window* w = FromHandle(hWnd);
+  if (!w || !sz) return FALSE;
+  sz->cx = w->surface.width();
+  sz->cy = w->surface.height();
+  return TRUE;
+}
+
+COLORREF UiGetSurfacePixel(HWND hWnd, int x, int y) {
+  Window* w = FromHandle(hWnd);
+  if (!w || !w->surface.rect().contains(x, y)) return CLR_INVALID;
+  QRgb p = w->surface.pixel(x, y);
+  return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+BOOL UiSaveSurfacePng(HWND hWnd, const char* path, BOOL withCaret) {
+  Window* w = FromHandle(hWnd);
+  if (!w || w->surface.isNull() || !path) return FALSE;
+  QImage img = w->surface.copy();
+  if (withCaret) {
+    UiCaretState c = UiGetCaretState();
+    if (c.hwnd == hWnd && c.shown) {
+      QRect r = QRect(c.x, c.y, c.width, c.height).intersected(img.rect());
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x) line[x] ^= 0x00FFFFFF;
+      }
+    }
+  }
+  return img.save(QString::fromUtf8(path), "PNG");
+}
+
+BOOL UiSaveWidgetPng(HWND hWnd, const char* path) {
+  Window* w = FromHandle(hWnd);
+  if (!w || !path) return FALSE;
+  return w->widget->grab().save(QString::fromUtf8(path), "PNG");
+}
+
+void UiSetDrawRecording(HWND hWnd, BOOL on) {
+  if (Window* w = FromHandle(hWnd)) {
+    w->recording = on != 0;
+    if (!on) w->drawCalls.clear();
+  }
+}
+
+std::vector<UiDrawCall> UiTakeDrawCalls(HWND hWnd) {
+  std::vector<UiDrawCall> out;
+  if (Window* w = FromHandle(hWnd)) out.swap(w->drawCalls);
+  return out;
+}

@@ -1,0 +1,127 @@
+// Text: code page 932 bytes drawn on the surface in the selected font (on a
+// fixed-pitch font's cells), and the measures of text and fonts.
+#include <cstring>
+
+#include "base/CodePage.h"
+#include "ui/Canvas_p.h"
+
+namespace ui {
+namespace {
+
+struct Glyph {
+  QString text;
+  int x;
+  int width;
+};
+
+// Splits code page 932 bytes into characters placed on the font's pitch.
+std::vector<Glyph> Layout(GdiObj* f, LPCSTR s, int n, int x) {
+  std::vector<Glyph> out;
+  QFontMetrics fm(f->qfont);
+  for (int i = 0; i < n;) {
+    auto c = static_cast<unsigned char>(s[i]);
+    int len = 1;
+    if (IsCp932LeadByte(c) && i + 1 < n && IsCp932TrailByte(static_cast<unsigned char>(s[i + 1]))) len = 2;
+    std::u16string u = Cp932ToUtf16(std::string(s + i, static_cast<size_t>(len)));
+    QString q = QString::fromStdU16String(u);
+    if (q.contains(QChar(0xFFFD)) || (len == 1 && c < 0x20)) q.clear();  // no glyph: a blank cell
+    int wpx = f->pitch ? f->pitch * len : (q.isEmpty() ? fm.horizontalAdvance(QChar(' ')) : fm.horizontalAdvance(q));
+    out.push_back({q, x, wpx});
+    x += wpx;
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace
+}  // namespace ui
+
+using namespace ui;
+
+BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCSTR s, UINT n, const INT*) {
+  Canvas cv(hdc);
+  if (!cv.dc) return FALSE;
+  if (!cv.ok()) return TRUE;  // a screen or memory DC: nothing to show
+  GdiObj* f = FontOf(cv.dc);
+  if ((options & ETO_OPAQUE) && rc) {
+    FillSurface(cv, ToQRect(*rc), cv.dc->s.bk);
+    cv.Show(ToQRect(*rc));
+    UiDrawCall c = Call(cv.dc, "FillRect");
+    c.rect = *rc;
+    RecordIf(cv, std::move(c));
+  }
+  if (!s || n == 0) return TRUE;
+  std::vector<Glyph> glyphs = Layout(f, s, static_cast<int>(n), x);
+  int total = glyphs.empty() ? 0 : glyphs.back().x + glyphs.back().width - x;
+  QRect box(x, y, total, f->height);
+  {
+    QPainter p(&cv.w->surface);
+    cv.Setup(p);
+    if ((options & ETO_CLIPPED) && rc) p.setClipRect(ToQRect(*rc), Qt::IntersectClip);
+    if (cv.dc->s.bkMode == OPAQUE) p.fillRect(box, ToQColor(cv.dc->s.bk));
+    p.setFont(f->qfont);
+    p.setPen(ToQColor(cv.dc->s.text));
+    for (const Glyph& g : glyphs)
+      if (!g.text.isEmpty()) p.drawText(QPoint(g.x, y + f->ascent), g.text);
+  }
+  cv.Show(box.adjusted(-2, 0, 2, 0));
+  UiDrawCall c = Call(cv.dc, "TextOut");
+  c.pt = {x, y};
+  c.rect = ToRECT(box);
+  c.text.assign(s, n);
+  RecordIf(cv, std::move(c));
+  return TRUE;
+}
+
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR s, int n) {
+  if (n < 0) return FALSE;
+  return ExtTextOutA(hdc, x, y, 0, nullptr, s, static_cast<UINT>(n), nullptr);
+}
+
+BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR s, int n, LPSIZE sz) {
+  DC* d = DCOf(hdc);
+  if (!d || !sz || n < 0) return FALSE;
+  GdiObj* f = FontOf(d);
+  std::vector<Glyph> g = Layout(f, s, n, 0);
+  sz->cx = g.empty() ? 0 : g.back().x + g.back().width;
+  sz->cy = f->height;
+  return TRUE;
+}
+
+BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA tm) {
+  DC* d = DCOf(hdc);
+  if (!d || !tm) return FALSE;
+  GdiObj* f = FontOf(d);
+  std::memset(tm, 0, sizeof *tm);
+  tm->tmHeight = f->height;
+  tm->tmAscent = f->ascent;
+  tm->tmDescent = f->height - f->ascent;
+  tm->tmAveCharWidth = f->avgWidth;
+  tm->tmMaxCharWidth = f->maxWidth;
+  tm->tmWeight = f->lf.lfWeight ? f->lf.lfWeight : FW_NORMAL;
+  tm->tmDigitizedAspectX = tm->tmDigitizedAspectY = 96;
+  tm->tmFirstChar = 0x20;
+  tm->tmLastChar = 0xFC;
+  tm->tmDefaultChar = 0x81;
+  tm->tmBreakChar = 0x20;
+  tm->tmItalic = f->lf.lfItalic;
+  tm->tmUnderlined = f->lf.lfUnderline;
+  tm->tmStruckOut = f->lf.lfStrikeOut;
+  // The original platform's bit means "variable pitch" despite its name.
+  tm->tmPitchAndFamily = static_cast<BYTE>((f->lf.lfPitchAndFamily & 0xF0) | (f->pitch ? 0 : TMPF_FIXED_PITCH));
+  tm->tmCharSet = f->lf.lfCharSet;
+  return TRUE;
+}
+
+int GetTextFaceA(HDC hdc, int c, LPSTR name) {
+  DC* d = DCOf(hdc);
+  if (!d) return 0;
+  GdiObj* f = FontOf(d);
+  int len = static_cast<int>(std::strlen(f->lf.lfFaceName));
+  if (!name) return len + 1;
+  int n = std::min(len, c - 1);
+  if (n < 0) return 0;
+  std::memcpy(name, f->lf.lfFaceName, static_cast<size_t>(n));
+  name[n] = 0;
+  return n;
+}

@@ -1,0 +1,91 @@
+// Update regions: what is invalid gathers until WM_PAINT, which BeginPaint
+// clips to and empties.
+#include <cstring>
+
+#include "ui/Canvas_p.h"
+
+namespace ui {
+
+void InvalidateWindow(Window* w, const QRegion& r, bool erase) {
+  QSize cs = ClientSize(w);
+  QRegion add = r & QRegion(0, 0, cs.width(), cs.height());
+  if (add.isEmpty()) return;
+  w->update |= add;
+  if (erase) w->erase = true;
+  KickQueue();
+}
+
+}  // namespace ui
+
+using namespace ui;
+
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT ps) {
+  Window* w = FromHandle(hWnd);
+  if (!w || !ps) return nullptr;
+  std::memset(ps, 0, sizeof *ps);
+  HDC h = GetDC(hWnd);
+  DC* d = DCOf(h);
+  d->hasClip = true;
+  d->clip = w->update;
+  ps->hdc = h;
+  ps->rcPaint = ToRECT(w->update.boundingRect());
+  bool erase = w->erase;
+  w->update = QRegion();
+  w->erase = false;
+  if (erase) ps->fErase = SendMessageA(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(h), 0) ? FALSE : TRUE;
+  return h;
+}
+
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps) {
+  if (!ps) return FALSE;
+  DC* d = DCOf(ps->hdc);
+  if (!d) return FALSE;
+  d->hasClip = false;
+  d->clip = QRegion();
+  ReleaseDC(hWnd, ps->hdc);
+  return TRUE;
+}
+
+BOOL InvalidateRect(HWND hWnd, LPCRECT r, BOOL bErase) {
+  Window* w = FromHandle(hWnd);
+  if (!w) return FALSE;
+  QSize cs = ClientSize(w);
+  InvalidateWindow(w, r ? QRegion(ToQRect(*r)) : QRegion(0, 0, cs.width(), cs.height()), bErase != 0);
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND hWnd, LPCRECT r) {
+  Window* w = FromHandle(hWnd);
+  if (!w) return FALSE;
+  if (r)
+    w->update -= QRegion(ToQRect(*r));
+  else
+    w->update = QRegion();
+  if (w->update.isEmpty()) w->erase = false;
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hWnd, LPRECT r, BOOL) {
+  Window* w = FromHandle(hWnd);
+  if (!w) return FALSE;
+  if (r) *r = w->update.isEmpty() ? RECT{0, 0, 0, 0} : ToRECT(w->update.boundingRect());
+  return !w->update.isEmpty();
+}
+
+BOOL UpdateWindow(HWND hWnd) {
+  Window* w = FromHandle(hWnd);
+  if (!w) return FALSE;
+  if (!w->update.isEmpty() && IsWindowVisible(hWnd)) SendMessageA(hWnd, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND hWnd, LPCRECT r, HRGN, UINT flags) {
+  Window* w = FromHandle(hWnd);
+  if (!w) return FALSE;
+  if (flags & RDW_INVALIDATE) InvalidateRect(hWnd, r, (flags & RDW_ERASE) != 0);
+  if (flags & RDW_VALIDATE) ValidateRect(hWnd, r);
+  if (flags & RDW_ALLCHILDREN)
+    for (HWND c : std::vector<HWND>(w->children)) RedrawWindow(c, nullptr, nullptr, flags);
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(hWnd);
+  return TRUE;
+}
