@@ -1,5 +1,7 @@
 #include "testkit/UiDriver.h"
 
+#include <algorithm>
+
 void PressKey(HWND hWnd, UINT vk, UINT mods, const std::u16string& text) {
   UiSendKey(hWnd, vk, mods, text, true);
   UiSendKey(hWnd, vk, mods, u"", false);
@@ -22,3 +24,23 @@ CMenuRecorder::CMenuRecorder() {
 }
 
 CMenuRecorder::~CMenuRecorder() { UiSetMenuAnswerer(nullptr); }
+
+RECT ShownOverSurface(HWND hWnd) {
+  SIZE sz{};
+  std::vector<COLORREF> shown = UiGetShownPixels(hWnd, &sz);
+  RECT box{0, 0, 0, 0};
+  bool any = false;
+  for (int y = 0; y < sz.cy; ++y)
+    for (int x = 0; x < sz.cx; ++x) {
+      if (shown[static_cast<size_t>(y) * static_cast<size_t>(sz.cx) + static_cast<size_t>(x)] ==
+          UiGetSurfacePixel(hWnd, x, y))
+        continue;
+      if (!any) box = {x, y, x + 1, y + 1};
+      any = true;
+      box.left = std::min<LONG>(box.left, x);
+      box.top = std::min<LONG>(box.top, y);
+      box.right = std::max<LONG>(box.right, x + 1);
+      box.bottom = std::max<LONG>(box.bottom, y + 1);
+    }
+  return box;
+}

@@ -54,3 +54,8 @@ class CMenuRecorder {
   std::vector<std::vector<UiMenuItem>> m_menus;
   std::vector<POINT> m_points;
 };
+
+// The smallest rectangle holding every pixel the screen shows differently
+// from the window's surface (the caret, a composition over it); empty when
+// the screen shows the surface as it is.
+RECT ShownOverSurface(HWND hWnd);

@@ -1,7 +1,6 @@
-// Focus, capture, the caret, cursors and the input method.
+// Focus, capture, the caret and cursors.
 #include <QApplication>
 #include <QCursor>
-#include <QInputMethod>
 #include <QTimer>
 
 #include "ui/Internal.h"
@@ -290,56 +289,3 @@ void AfxDoWaitCursor(int nCode) {
 }
 
 int UiGetWaitCursorCount() { return g_waitCount; }
-
-// The input context of a window is the window itself.
-HIMC ImmGetContext(HWND hWnd) { return FromHandle(hWnd) ? reinterpret_cast<HIMC>(hWnd) : nullptr; }
-BOOL ImmReleaseContext(HWND hWnd, HIMC hIMC) { return FromHandle(hWnd) && hIMC; }
-
-static Window* ImcWindow(HIMC h) { return FromHandle(reinterpret_cast<HWND>(h)); }
-
-BOOL ImmGetOpenStatus(HIMC hIMC) {
-  Window* w = ImcWindow(hIMC);
-  return w && w->imeOpen;
-}
-
-BOOL ImmSetOpenStatus(HIMC hIMC, BOOL fOpen) {
-  Window* w = ImcWindow(hIMC);
-  if (!w) return FALSE;
-  w->imeOpen = fOpen != 0;
-  if (w->widget) {
-    w->widget->setAttribute(Qt::WA_InputMethodEnabled, w->imeOpen);
-    if (w->widget->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
-  }
-  return TRUE;
-}
-
-BOOL ImmSetCompositionWindow(HIMC hIMC, LPCOMPOSITIONFORM f) {
-  Window* w = ImcWindow(hIMC);
-  if (!w || !f) return FALSE;
-  w->compForm = *f;
-  if (w->widget && w->widget->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
-  return TRUE;
-}
-
-BOOL ImmGetCompositionWindow(HIMC hIMC, LPCOMPOSITIONFORM f) {
-  Window* w = ImcWindow(hIMC);
-  if (!w || !f) return FALSE;
-  *f = w->compForm;
-  return TRUE;
-}
-
-BOOL ImmSetCompositionFontA(HIMC hIMC, LPLOGFONTA lf) {
-  Window* w = ImcWindow(hIMC);
-  if (!w || !lf) return FALSE;
-  w->compFont = *lf;
-  w->hasCompFont = true;
-  if (w->widget && w->widget->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImFont);
-  return TRUE;
-}
-
-BOOL ImmGetCompositionFontA(HIMC hIMC, LPLOGFONTA lf) {
-  Window* w = ImcWindow(hIMC);
-  if (!w || !lf || !w->hasCompFont) return FALSE;
-  *lf = w->compFont;
-  return TRUE;
-}

@@ -44,6 +44,15 @@ void UiSendImeCommit(HWND hWnd, const std::u16string& commit) {
   QCoreApplication::sendEvent(w->widget, &e);
 }
 
+void UiSendImeComposition(HWND hWnd, const std::u16string& composition, int cursor) {
+  Window* w = FromHandle(hWnd);
+  if (!w) return;
+  QList<QInputMethodEvent::Attribute> attrs;
+  attrs.append(QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, cursor, 1));
+  QInputMethodEvent e(QString::fromStdU16String(composition), attrs);
+  QCoreApplication::sendEvent(w->widget, &e);
+}
+
 void UiSendMouse(HWND hWnd, int kind, int button, int x, int y, UINT held, UINT mods) {
   Window* w = FromHandle(hWnd);
   if (!w) return;

@@ -18,6 +18,17 @@
 // produces (empty for none); the virtual key is turned into the Qt key.
 void UiSendKey(HWND hWnd, UINT vk, UINT mods, const std::u16string& text, bool down, bool autoRepeat = false);
 void UiSendImeCommit(HWND hWnd, const std::u16string& commit);
+// The input method's composition as it stands, its cursor before the
+// character at index cursor.
+void UiSendImeComposition(HWND hWnd, const std::u16string& composition, int cursor);
+// The input method's side: the composition string a window shows (empty when
+// none), and the cursor rectangle Qt gives the input method for the focused
+// widget, in screen coordinates (FALSE when nothing has the focus).
+std::u16string UiGetImeComposition(HWND hWnd);
+BOOL UiGetInputMethodCursorRect(RECT* pRect);
+// The client area as the screen shows it (the surface with the caret and the
+// composition over it), row by row; empty for no window.
+std::vector<COLORREF> UiGetShownPixels(HWND hWnd, SIZE* pSize);
 // button: 0 none (a move), 1 left, 2 right, 3 middle; kind: 0 move, 1 press, 2 release, 3 double click.
 void UiSendMouse(HWND hWnd, int kind, int button, int x, int y, UINT buttonsHeld, UINT mods);
 void UiSendWheel(HWND hWnd, int delta, int x, int y, UINT mods);

@@ -2,14 +2,10 @@
 #include "ui/WindowWidget.h"
 
 #include <QContextMenuEvent>
-#include <QGuiApplication>
-#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
-
-#include "base/CodePage.h"
 
 namespace ui {
 
@@ -132,6 +128,7 @@ void CWindowWidget::paintEvent(QPaintEvent* e) {
     part.invertPixels(QImage::InvertRgb);
     p.drawImage(c.topLeft() + o, part);
   }
+  PaintComposition(p);
 }
 
 void CWindowWidget::resizeEvent(QResizeEvent*) {
@@ -249,38 +246,6 @@ void CWindowWidget::focusInEvent(QFocusEvent*) {
 }
 
 void CWindowWidget::focusOutEvent(QFocusEvent*) {}
-
-void CWindowWidget::inputMethodEvent(QInputMethodEvent* e) {
-  e->accept();
-  if (!m_wnd || !m_wnd->imeOpen) return;  // closed: no composition for this window
-  std::u16string commit = e->commitString().toStdU16String();
-  if (commit.empty()) return;
-  HWND target = m_wnd->handle;
-  std::string bytes = Utf16ToCp932(commit);
-  for (unsigned char b : bytes) PostMessageA(target, WM_CHAR, b, 1);
-}
-
-QVariant CWindowWidget::inputMethodQuery(Qt::InputMethodQuery q) const {
-  if (!m_wnd) return QWidget::inputMethodQuery(q);
-  switch (q) {
-    case Qt::ImEnabled: return m_wnd->imeOpen;
-    case Qt::ImCursorRectangle: {
-      QPoint o = ClientOrigin(m_wnd);
-      int h = m_wnd->hasCompFont ? std::abs(static_cast<int>(m_wnd->compFont.lfHeight)) : 16;
-      if (h == 0) h = 16;
-      return QRect(o.x() + m_wnd->compForm.ptCurrentPos.x, o.y() + m_wnd->compForm.ptCurrentPos.y, 1, h);
-    }
-    case Qt::ImFont:
-      if (m_wnd->hasCompFont) {
-        QFont f(QString::fromStdString(ResolveFontFace(m_wnd->compFont.lfFaceName)));
-        int h = std::abs(static_cast<int>(m_wnd->compFont.lfHeight));
-        if (h > 0) f.setPixelSize(h);
-        return f;
-      }
-      return font();
-    default: return QWidget::inputMethodQuery(q);
-  }
-}
 
 void CWindowWidget::changeEvent(QEvent* e) {
   if (e->type() == QEvent::ActivationChange && m_wnd && !m_wnd->parent && isActiveWindow())

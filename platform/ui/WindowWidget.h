@@ -1,6 +1,7 @@
 // The Qt widget behind an ordinary window: shows the window's surface with the
 // caret over it, and turns Qt's input into the window's messages.
 #pragma once
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -12,6 +13,11 @@ class CWindowWidget : public QWidget {
  public:
   CWindowWidget(Window* w, QWidget* parent);
   Window* m_wnd;  // null once the window is destroyed
+
+  // The input method's composition string, drawn over the surface.
+  const QString& Composition() const { return m_preedit; }
+  // Ends the composition: what it holds arrives as typed characters.
+  void FinishComposition();
 
  protected:
   bool event(QEvent* e) override;
@@ -36,6 +42,11 @@ class CWindowWidget : public QWidget {
  private:
   void Key(QKeyEvent* e, bool down);
   void Mouse(QMouseEvent* e, int kind);
+  void PaintComposition(QPainter& p);
+
+  QString m_preedit;
+  QList<QInputMethodEvent::Attribute> m_preeditAttrs;
+  int m_commits = 0;
 };
 
 // A Qt key event as the key message of the focus window (self when the focus

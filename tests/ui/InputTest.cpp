@@ -94,7 +94,7 @@ TEST_F(UiTest, ARegisteredFormatIsReadBackFromTheSystemClipboard) {
   // As another program of ours would: the data comes from the system clipboard.
   UiDropClipboardCache();
   std::vector<std::string> types = UiClipboardMimeTypes();
-  EXPECT_NE(std::find(types.begin(), types.end(), "application/x-tolvar-BINEDIT_CLIP_FORMAT"), types.end());
+  EXPECT_NE(std::find(types.begin(), types.end(), "BINEDIT_CLIP_FORMAT"), types.end());
   ASSERT_TRUE(OpenClipboard(child));
   EXPECT_TRUE(IsClipboardFormatAvailable(cf));
   HGLOBAL back = GetClipboardData(cf);
@@ -255,4 +255,59 @@ TEST_F(UiTest, TheWindowSystemShowsMessageBoxesWithTheOriginalButtonsAlsoForAWor
   EXPECT_EQ(shown[1].icon, MB_ICONEXCLAMATION);
   EXPECT_EQ(shown[2].caption, "Galverin");
   EXPECT_EQ(shown[2].icon, MB_ICONINFORMATION);
+}
+
+TEST_F(UiTest, ACompositionShowsAtTheForcedPointOnTheFontPitchAndClosingTypesIt) {
+  CDC* dc = child.GetDC();
+  dc->FillSolidRect(CRect(0, 0, 200, 150), RGB(0, 0, 128));
+  child.ReleaseDC(dc);
+  HIMC imc = ImmGetContext(child);
+  COMPOSITIONFORM cf{CFS_FORCEPOSITION, {30, 20}, {0, 0, 0, 0}};
+  ImmSetCompositionWindow(imc, &cf);
+  LOGFONTA lf{};
+  lf.lfHeight = -16;
+  lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+  std::strcpy(lf.lfFaceName, "ＭＳ ゴシック");
+  ImmSetCompositionFontA(imc, &lf);
+  // Closed, the window shows no composition.
+  UiSendImeComposition(child, u"aに", 2);
+  EXPECT_EQ(UiGetImeComposition(child), u"");
+  ImmSetOpenStatus(imc, TRUE);
+  UiSendImeComposition(child, u"aに", 2);
+  PumpMessages();
+  EXPECT_EQ(UiGetImeComposition(child), u"aに");
+  // One cell of 8 pixels and a double one, 16 high, and the cursor after them.
+  EXPECT_EQ(CRect(ShownOverSurface(child)), CRect(30, 20, 30 + 8 + 16 + 1, 36));
+  MSG m;
+  EXPECT_FALSE(PeekMessage(&m, child, WM_CHAR, WM_CHAR, PM_NOREMOVE)) << "composing types nothing";
+  // The input method is told where the composition stands and how high.
+  RECT r{};
+  ASSERT_TRUE(UiGetInputMethodCursorRect(&r));
+  POINT at{30, 20};
+  ClientToScreen(child, &at);
+  EXPECT_EQ(CRect(r), CRect(at.x, at.y, at.x + 1, at.y + 16));
+  // Closing keeps what was being composed: its bytes arrive as typed.
+  ImmSetOpenStatus(imc, FALSE);
+  ImmReleaseContext(child, imc);
+  std::string got;
+  while (PeekMessage(&m, child, WM_CHAR, WM_CHAR, PM_REMOVE)) got += static_cast<char>(m.wParam);
+  EXPECT_EQ(got, "aに");
+  EXPECT_EQ(UiGetImeComposition(child), u"");
+  PumpMessages();
+  EXPECT_TRUE(CRect(ShownOverSurface(child)).IsRectEmpty());
+}
+
+TEST_F(UiTest, WithoutAPointSetTheCompositionFollowsTheCaret) {
+  HIMC imc = ImmGetContext(child);
+  ImmSetOpenStatus(imc, TRUE);
+  ImmReleaseContext(child, imc);
+  child.CreateSolidCaret(2, 12);
+  child.SetCaretPos(CPoint(44, 52));
+  RECT r{};
+  ASSERT_TRUE(UiGetInputMethodCursorRect(&r));
+  POINT at{44, 52};
+  ClientToScreen(child, &at);
+  EXPECT_EQ(r.left, at.x);
+  EXPECT_EQ(r.top, at.y);
+  DestroyCaret();
 }

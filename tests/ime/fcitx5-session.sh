@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Runs a command on a display of its own with a real Japanese input method:
+# Xvfb, openbox, a session bus and fcitx5 with Mozc as the active input
+# method, all as an unprivileged user (the Mozc server refuses to run as
+# root, and fcitx5 then hangs waiting for it).
+#
+#   fcitx5-session.sh [--shots DIR] -- COMMAND [ARGS...]
+#
+# The command runs as that user with DISPLAY, QT_IM_MODULE=fcitx,
+# QT_QPA_PLATFORM=xcb, a fresh HOME and TOLVAR_PREFIX, and
+# TOLVAR_IME_SESSION=1; TOLVAR_SHOTS names a folder it may write pictures
+# into (--shots, else a folder in the temporary HOME). The exit code is the
+# command's, 77 when the packages are missing (CTest counts it as skipped).
+set -u
+
+user=tolvarime
+displays="120 121 122 123 124 125 126 127 128 129"
+
+if [[ "${1:-}" == "--inner" ]]; then
+  # Inside the session bus, as the user: the window manager, fcitx5, then the command.
+  shift
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  fcitx5 --disable=wayland,waylandim,xim,ibusfrontend,fcitx4frontend,kimpanel,notificationitem,notifications,clipboard,emoji,spell,quickphrase,unicode \
+    >"$HOME/fcitx5.log" 2>&1 &
+  im=$!
+  finish() {
+    kill "$im" "$wm" 2>/dev/null
+    wait "$im" "$wm" 2>/dev/null
+  }
+  trap finish EXIT
+  # fcitx5-remote before fcitx5 owns its name would start a second fcitx5.
+  owned=""
+  for _ in $(seq 100); do
+    if dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+         string:org.fcitx.Fcitx5 2>/dev/null | grep -q 'boolean true'; then
+      owned=1
+      break
+    fi
+    kill -0 "$im" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ -z "$owned" ]]; then
+    echo "fcitx5-session: fcitx5 did not come up on the session bus:" >&2
+    cat "$HOME/fcitx5.log" >&2
+    exit 1
+  fi
+  "$@"
+  rc=$?
+  [[ $rc -ne 0 ]] && { echo "fcitx5-session: fcitx5's log:" >&2; cat "$HOME/fcitx5.log" >&2; }
+  exit $rc
+fi
+
+shots=""
+if [[ "${1:-}" == "--shots" ]]; then
+  shots="$2"
+  shift 2
+fi
+[[ "${1:-}" == "--" ]] && shift
+if [[ $# -eq 0 ]]; then
+  echo "usage: fcitx5-session.sh [--shots DIR] -- COMMAND [ARGS...]" >&2
+  exit 2
+fi
+
+missing=""
+for tool in Xvfb openbox dbus-run-session dbus-send fcitx5 fcitx5-remote xdotool xwininfo import setpriv useradd; do
+  command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
+done
+[[ -e /usr/lib/mozc/mozc_server ]] || missing="$missing mozc_server"
+ls /usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so >/dev/null 2>&1 ||
+  missing="$missing fcitx5-frontend-qt6"
+if [[ -n "$missing" ]]; then
+  echo "SKIPPED: a real input method is needed and these are missing:$missing" \
+       "(scripts/packages.txt installs them: fcitx5, fcitx5-mozc, fcitx5-frontend-qt6, dbus-x11, xdotool, x11-utils, xvfb, openbox, imagemagick)" >&2
+  exit 77
+fi
+
+if ! id -u "$user" >/dev/null 2>&1; then
+  # Two sessions may start at once: one of them adds the user.
+  (flock 9; id -u "$user" >/dev/null 2>&1 ||
+     useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user") \
+    9>/tmp/tolvar-ime-useradd.lock
+fi
+as_user=(setpriv --reuid="$user" --regid="$user" --init-groups --)
+
+home=$(mktemp -d /tmp/tolvar-ime-home.XXXXXX)
+mkdir -p "$home/.config/fcitx5" "$home/prefix"
+# Mozc is the one input method, active in every new input context.
+cat >"$home/.config/fcitx5/profile" <<'EOF'
+[Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM=mozc
+
+[Groups/0/Items/0]
+Name=keyboard-us
+Layout=
+
+[Groups/0/Items/1]
+Name=mozc
+Layout=
+
+[GroupOrder]
+0=Default
+EOF
+cat >"$home/.config/fcitx5/config" <<'EOF'
+[Behavior]
+ActiveByDefault=True
+ShareInputState=No
+PreeditEnabledByDefault=True
+ShowInputMethodInformation=False
+EOF
+[[ -z "$shots" ]] && shots="$home/shots"
+mkdir -p "$shots"
+chown -R "$user:$user" "$home"
+chown "$user:$user" "$shots"
+
+xvfb=""
+display=""
+cleanup() {
+  [[ -n "$xvfb" ]] && { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; }
+  [[ -n "$display" ]] && rmdir "/tmp/tolvar-ime-display-$display" 2>/dev/null
+  rm -rf "$home"
+}
+trap cleanup EXIT
+
+for n in $displays; do
+  # The folder is the claim between sessions of ours; the lock file is Xvfb's.
+  mkdir "/tmp/tolvar-ime-display-$n" 2>/dev/null || continue
+  if [[ -e "/tmp/.X$n-lock" ]]; then
+    rmdir "/tmp/tolvar-ime-display-$n"
+    continue
+  fi
+  "${as_user[@]}" Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
+  xvfb=$!
+  display=$n
+  for _ in $(seq 50); do
+    [[ -S "/tmp/.X11-unix/X$n" ]] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -S "/tmp/.X11-unix/X$n" ]] && kill -0 "$xvfb" 2>/dev/null && break
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  rmdir "/tmp/tolvar-ime-display-$n"
+  xvfb=""
+  display=""
+done
+if [[ -z "$display" ]]; then
+  echo "fcitx5-session: no free display among :${displays// /, :}" >&2
+  exit 1
+fi
+
+"${as_user[@]}" env -i PATH="$PATH" HOME="$home" USER="$user" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+  DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx \
+  TOLVAR_PREFIX="$home/prefix" TOLVAR_IME_SESSION=1 TOLVAR_SHOTS="$shots" \
+  ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
+  dbus-run-session -- bash "$0" --inner "$@"
