@@ -69,6 +69,8 @@ class CTolvarCtrl : public COleControl {
   // ---- the control's window (TolvarCtrlWnd.cpp) ----
   int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
   void OnSize(UINT nType, int cx, int cy) override;
+  // The editor window placed in a client area of cx by cy.
+  void PlaceEditor(int cx, int cy, bool bSizeChange);
   void OnSetFocus(CWnd* pOldWnd) override;
   void OnDestroy() override;
   void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid) override;

@@ -27,8 +27,7 @@ int CTolvarCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   m_pEdit = new CHexEditWnd(this);
   m_pEdit->SetUndoLimits(m_nUndoMax, m_nUndoBufSize);
   if (!m_pEdit->CreateEditor(this)) return -1;
-  int cw = m_nCharWidth, hh = m_nHeaderHeight;
-  m_pEdit->MoveWindow(6 * cw + 2, hh + 1, lpCreateStruct->cx - 6 * cw - 2, lpCreateStruct->cy - hh - 1, TRUE);
+  PlaceEditor(lpCreateStruct->cx, lpCreateStruct->cy, false);
   return 0;
 }
 
@@ -36,8 +35,13 @@ void CTolvarCtrl::OnSize(UINT nType, int cx, int cy) {
   COleControl::OnSize(nType, cx, cy);
   m_nVisibleRows = RowsFor(m_nLineHeight, cy, m_nHeaderHeight);
   SetControlSize(cx, cy);
-  int cw = m_nCharWidth, hh = m_nHeaderHeight;
-  if (m_pEdit && m_pEdit->m_hWnd) m_pEdit->MoveWindow(6 * cw + 2, hh + 1, cx - 6 * cw - 3, cy - hh - 2, TRUE);
+  PlaceEditor(cx, cy, true);
+}
+
+void CTolvarCtrl::PlaceEditor(int cx, int cy, bool bSizeChange) {
+  if (!m_pEdit || !m_pEdit->m_hWnd) return;
+  EditorPlace r = EditorRect(m_nCharWidth, m_nHeaderHeight, cx, cy, bSizeChange);
+  m_pEdit->MoveWindow(r.x, r.y, r.cx, r.cy, TRUE);
 }
 
 void CTolvarCtrl::OnFontChanged() {
@@ -46,9 +50,7 @@ void CTolvarCtrl::OnFontChanged() {
     CRect rc;
     GetClientRect(rc);
     m_nVisibleRows = RowsFor(m_nLineHeight, rc.bottom - rc.top, m_nHeaderHeight);
-    int cw = m_nCharWidth, hh = m_nHeaderHeight;
-    if (m_pEdit && m_pEdit->m_hWnd)
-      m_pEdit->MoveWindow(6 * cw + 2, hh + 1, rc.right - rc.left - 6 * cw - 2, rc.bottom - rc.top - hh - 1, TRUE);
+    PlaceEditor(rc.right - rc.left, rc.bottom - rc.top, false);
   }
   InvalidateControl();
   SetModifiedFlag(TRUE);
@@ -59,7 +61,8 @@ void CTolvarCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&) {
   pdc->FillSolidRect(rcBounds, m_fixBackColor);
   POINT across[2] = {{rcBounds.left, hh}, {rcBounds.right, hh}};
   pdc->Polyline(across, 2);
-  POINT down[2] = {{rcBounds.left + 6 * cw + 1, hh}, {rcBounds.left + 6 * cw + 1, rcBounds.bottom}};
+  const int sepX = rcBounds.left + AddressSeparatorX(cw);
+  POINT down[2] = {{sepX, hh}, {sepX, rcBounds.bottom}};
   pdc->Polyline(down, 2);
   HGDIOBJ hOldFont = pdc->SelectObject(reinterpret_cast<HGDIOBJ>(m_dispFont.GetFontHandle()));
   pdc->SetBkColor(m_fixBackColor);
@@ -67,10 +70,11 @@ void CTolvarCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&) {
   pdc->SetBkMode(OPAQUE);
   DrawModeIndicator(pdc);
   static const char kHexRuler[] = "00+01+02+03+04+05+06+07+08+09+0A+0B+0C+0D+0E+0F";
-  for (int k = 0; k < 47; ++k) pdc->TextOut(6 * cw + 2 + k * cw, 1, &kHexRuler[k], 1);
+  const int left = EditorRect(cw, hh, 0, 0, false).x;
+  for (int k = 0; k < 47; ++k) pdc->TextOut(left + k * cw, 1, &kHexRuler[k], 1);
   if (m_nTextEncode >= 0) {
     static const char kTextRuler[] = "0123456789ABCDEF";
-    for (int k = 0; k < 16; ++k) pdc->TextOut(54 * cw + 3 + k * cw, 1, &kTextRuler[k], 1);
+    for (int k = 0; k < 16; ++k) pdc->TextOut(left + TextCellLeft(k, cw), 1, &kTextRuler[k], 1);
   }
   pdc->SelectObject(hOldFont);
   // Every paint of the frame repaints the panes, and with them the addresses.
@@ -107,7 +111,7 @@ void CTolvarCtrl::ScrollAddresses(int n) {
   CRect rc;
   GetClientRect(rc);
   rc.top = m_nHeaderHeight + 1 + (n > 0 ? n * m_nLineHeight : 0);
-  rc.right = 6 * m_nCharWidth;
+  rc.right = AddressColumnWidth(m_nCharWidth);
   // Only where rows are drawn: a pixel row below the last one is never
   // painted again, so nothing may move into it.
   CRect clip(0, m_nHeaderHeight + 1, rc.right, rc.bottom);
@@ -132,9 +136,9 @@ void CTolvarCtrl::DrawAddresses(int nFrom, int nTo) {
   dc.SetTextColor(m_fixForeColor);
   for (int i = i0; i < i1; ++i) {
     long long a = (static_cast<long long>(i) + top) * 16;
-    int y = m_nHeaderHeight + 1 + i * h;
+    int y = AddressRowTop(i, 0, h, m_nHeaderHeight);
     if (a > n) {
-      dc.FillSolidRect(0, y, 6 * w, h, m_fixBackColor);
+      dc.FillSolidRect(0, y, AddressColumnWidth(w), h, m_fixBackColor);
     } else {
       char text[8];
       if (a < 0xFFFFF1)

@@ -22,7 +22,7 @@ void CHexEditWnd::DrawRange(CDC* pDC, int nFrom, int nTo, BOOL bMarks) {
   const int n = buf.GetLength();
   const LONG enc = c.m_nTextEncode;
   const int caretRow = m_nCaret / 16;
-  int y = (from / 16 - m_nTopRow) * h;
+  int y = RowTop(from / 16, m_nTopRow, h);
   HGDIOBJ hOldFont = pDC->SelectObject(reinterpret_cast<HGDIOBJ>(m_pCtrl->m_dispFont.GetFontHandle()));
 
   for (int d = from; d <= to;) {
@@ -37,10 +37,10 @@ void CHexEditWnd::DrawRange(CDC* pDC, int nFrom, int nTo, BOOL bMarks) {
         cell[0] = HexDigit(b >> 4);
         cell[1] = HexDigit(b);
       }
-      pDC->TextOut(3 * (i % 16) * w, y, cell, 3);
+      pDC->TextOut(HexCellLeft(i % 16, w), y, cell, 3);
     }
     if (enc >= 0) {
-      int x = (48 + d % 16) * w + 1;
+      int x = TextCellLeft(d % 16, w);
       for (int dp = d; dp <= last; ++dp) {
         char piece[3];
         int len = 0;
@@ -102,10 +102,9 @@ void CHexEditWnd::InvertSelRange(CDC* pDC, int nFrom, int nTo) {
   for (int r = r0; r <= r1; ++r) {
     int k0 = r == nFrom / 16 ? nFrom % 16 : 0;
     int k1 = r == (nTo - 1) / 16 ? (nTo - 1) % 16 + 1 : 16;
-    int y = (r - m_nTopRow) * h;
-    CRect hex(3 * k0 * w, y, k1 < 16 ? 3 * k1 * w : 47 * w, y + h);
-    pDC->InvertRect(hex);
-    if (bText) pDC->InvertRect(CRect((48 + k0) * w + 1, y, (48 + k1) * w + 1, y + h));
+    int y = RowTop(r, m_nTopRow, h);
+    pDC->InvertRect(CRect(HexCellLeft(k0, w), y, HexSelectionRight(k1, w), y + h));
+    if (bText) pDC->InvertRect(CRect(TextCellLeft(k0, w), y, TextCellLeft(k1, w), y + h));
   }
 }
 
@@ -114,11 +113,11 @@ void CHexEditWnd::InvertCaretMark(CDC* pDC, BOOL bTextPane, BOOL bOnlyIfFocused)
   if (!IsOffsetVisible(m_nCaret / 16 * 16, m_nTopRow, VisibleRows())) return;
   if (bOnlyIfFocused && (!m_hWnd || ::GetFocus() != m_hWnd)) return;
   const int h = m_pCtrl->m_nLineHeight, w = m_pCtrl->m_nCharWidth;
-  int k = m_nCaret % 16, y = (m_nCaret / 16 - m_nTopRow) * h;
+  int k = m_nCaret % 16, y = RowTop(m_nCaret / 16, m_nTopRow, h);
   if (bTextPane)
-    pDC->InvertRect(CRect(3 * k * w, y, 3 * k * w + w, y + h));
+    pDC->InvertRect(CRect(HexCellLeft(k, w), y, HexCellLeft(k, w) + w, y + h));
   else
-    pDC->InvertRect(CRect((48 + k) * w + 1, y, (49 + k) * w + 1, y + h));
+    pDC->InvertRect(CRect(TextCellLeft(k, w), y, TextCellLeft(k + 1, w), y + h));
 }
 
 void CHexEditWnd::OnPaint(CDC* pDC) {
@@ -127,7 +126,7 @@ void CHexEditWnd::OnPaint(CDC* pDC) {
   pDC->FillSolidRect(rc, m_pCtrl->m_editBackColor);
   const int w = m_pCtrl->m_nCharWidth;
   if (m_pCtrl->m_nTextEncode >= 0) {
-    POINT sep[2] = {{48 * w, 0}, {48 * w, rc.bottom}};
+    POINT sep[2] = {{SeparatorX(w), 0}, {SeparatorX(w), rc.bottom}};
     pDC->Polyline(sep, 2);
   }
   HideEditCaret();

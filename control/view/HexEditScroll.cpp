@@ -43,6 +43,18 @@ void CHexEditWnd::RedrawView(CDC* pDC) {
   DrawRange(pDC, m_nTopRow * 16, (m_nTopRow + VisibleRows()) * 16 - 1, TRUE);
 }
 
+void CHexEditWnd::ScrollTo(CDC* pDC, int nTopRow) {
+  m_nTopRow = nTopRow;
+  RedrawView(pDC);
+  SetScrollPos(SB_VERT, m_nTopRow, TRUE);
+}
+
+void CHexEditWnd::ScrollTo(int nTopRow) {
+  CDC* pDC = GetDC();
+  ScrollTo(pDC, nTopRow);
+  ReleaseDC(pDC);
+}
+
 bool CHexEditWnd::IsOnPartialLastRow(int p) const {
   CRect rc;
   GetClientRect(rc);
@@ -52,9 +64,7 @@ bool CHexEditWnd::IsOnPartialLastRow(int p) const {
 void CHexEditWnd::ScrollToSelStart(CDC* pDC) {
   const int s = SelStart();
   if (IsOffsetVisible(s, m_nTopRow, VisibleRows())) return;
-  m_nTopRow = s / 16;
-  RedrawView(pDC);
-  SetScrollPos(SB_VERT, m_nTopRow, TRUE);
+  ScrollTo(pDC, s / 16);
 }
 
 void CHexEditWnd::OnVScroll(UINT nSBCode, UINT, CScrollBar*) {
@@ -78,12 +88,9 @@ void CHexEditWnd::OnVScroll(UINT nSBCode, UINT, CScrollBar*) {
       si.cbSize = sizeof si;
       si.fMask = SIF_TRACKPOS;
       GetScrollInfo(SB_VERT, &si, SIF_TRACKPOS);
-      if (si.nTrackPos >= 0 && si.nTrackPos <= m_nMaxTopRow) m_nTopRow = si.nTrackPos;
       HideEditCaret();
-      CDC* pDC = GetDC();
-      RedrawView(pDC);
-      ReleaseDC(pDC);
-      SetScrollPos(SB_VERT, m_nTopRow, TRUE);
+      // A position past the last row leaves the view and snaps the thumb back.
+      ScrollTo(si.nTrackPos >= 0 && si.nTrackPos <= m_nMaxTopRow ? si.nTrackPos : m_nTopRow);
       UpdateCaret();
       break;
     }

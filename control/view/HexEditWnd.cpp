@@ -65,17 +65,68 @@ LRESULT CHexEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
-// The shortcut keys come with the command layer; of them only the pane
-// switch (Ctrl+Tab) is here yet, and every other key reaches the window's
-// own handling.
-BOOL CHexEditWnd::TranslateKey(UINT nChar, LPARAM) {
-  if (nChar == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000)) {
-    SwitchPane();
+// The shortcut keys the editor has so far: the keys that move, the pane
+// switch (Ctrl+Tab), undo (Ctrl+U), redo (Ctrl+R) and the clipboard (Ctrl+C,
+// Ctrl+D, Ctrl+V, Ctrl+X). A shortcut whose command
+// cannot run is still swallowed. Every other key reaches the window's own
+// handling.
+BOOL CHexEditWnd::TranslateKey(UINT nChar, LPARAM lParam) {
+  switch (nChar) {
+    // The keys that move, and Delete, whatever Ctrl and Shift do: taken here
+    // so that the container does not use them and Esc types nothing.
+    case VK_ESCAPE:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_DELETE:
+      OnKeyDown(nChar, LOWORD(lParam), HIWORD(lParam));
+      return TRUE;
+    default:
+      break;
+  }
+  if (nChar == VK_F3) {
+    // The last search again, upward with Shift; swallowed without one.
+    if (m_nSearchLen != 0) {
+      m_nSearchDir = (GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0;
+      FindNext(TRUE, TRUE);
+    }
     return TRUE;
   }
-  return FALSE;
+  if (!(GetKeyState(VK_CONTROL) & 0x8000)) return FALSE;
+  const BOOL bReadOnly = m_pCtrl->m_bReadOnly;
+  switch (nChar) {
+    case VK_TAB:
+      SwitchPane();
+      return TRUE;
+    case 'C':
+      if (m_nAnchor != m_nCaret) Copy();
+      return TRUE;
+    case 'D':
+      if (m_nAnchor != m_nCaret) DumpCopy();
+      return TRUE;
+    case 'R':
+      if (CanRedo() && !bReadOnly) Redo();
+      return TRUE;
+    case 'U':
+      if (CanUndo() && !bReadOnly) Undo();
+      return TRUE;
+    case 'V':
+      if (!bReadOnly && CanPaste()) Paste();
+      return TRUE;
+    case 'X':
+      if (m_nAnchor != m_nCaret && !bReadOnly) Cut();
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }
 
-// Characters are the editor's alone: the control consumes every one. Typing
-// comes with the typing layer; until then a character changes nothing.
-BOOL CHexEditWnd::TranslateChar(UINT, LPARAM) { return TRUE; }
+// Characters are the editor's alone: the control consumes every one and the
+// character handler types it.
+BOOL CHexEditWnd::TranslateChar(UINT nChar, LPARAM lParam) {
+  OnChar(nChar, LOWORD(lParam), HIWORD(lParam));
+  return TRUE;
+}

@@ -1,9 +1,16 @@
 // CHexEditWnd: the editor child window of the control. It holds the view's
 // state (caret, selection, top row, panes, classification point, mouse
-// tracking), the edit history and the search state, and paints the rows.
-// One behaviour per source file: HexEditWnd.cpp (state, creation, reset,
-// routing), HexEditPaint.cpp (painting), SjisClassify.cpp (classification).
+// tracking), the edit history and the search state. One behaviour per source
+// file: HexEditWnd.cpp (state, creation, reset, routing), HexEditPaint.cpp
+// (painting), HexEditCaret.cpp (caret and selection), HexEditNav.cpp (keys and
+// caret moves), HexEditScroll.cpp (scrolling), HexEditMouse.cpp (mouse and
+// auto-scroll), HexEditTyping.cpp (typing, deleting, the input method),
+// HexEditEdit.cpp (the edit primitive), SjisClassify.cpp (classification);
+// the commands in ../commands (UndoCommands.cpp, NavCommands.cpp). The pure
+// arithmetic is in ViewLayout.h and CaretStep.h.
 #pragma once
+#include <vector>
+
 #include "base/StringList.h"
 #include "store/EditHistory.h"
 #include "ui/DC.h"
@@ -16,6 +23,11 @@ class CTolvarCtrl;
 constexpr UINT kHexEditId = 10001;
 constexpr DWORD kHexEditStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP;  // 0x50210000
 constexpr int kSearchDataMax = 256;
+constexpr UINT_PTR kAutoScrollTimer = 10001;
+constexpr UINT kAutoScrollInterval = 30;  // ms
+
+// Shown when an edit would make the data longer than the ceiling.
+extern const char kEditCeilingText[];
 
 class CHexEditWnd : public CWnd {
  public:
@@ -58,18 +70,64 @@ class CHexEditWnd : public CWnd {
   CPoint UpdateCaret();
   SIZE CaretShape() const;
   void CreateEditCaret();
-  void UpdateInsertMode();
-  void SetInputPane(BOOL bTextPane);
-  void SetImePosition(int x, int y);
   void OnSetFocus(CWnd* pOldWnd) override;
   void OnKillFocus(CWnd* pNewWnd) override;
 
-  // Keyboard navigation and the commands that move (HexEditNav.cpp).
+  // Keyboard navigation (HexEditNav.cpp).
   void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   void MoveCaret(int n);
   void SwitchPane();
+  // The cell at p is the second byte of a double-byte character (classified
+  // up to p first); only in Shift-JIS mode and only inside the data.
+  bool IsSecondByteAt(int p);
+
+  // The commands that move and that walk the history (../commands).
   int GoToOffset(int nOffset);
   int SelectRange(int nStart, int nEnd);
+  void Undo();
+  void Redo();
+  int CanUndo() const;
+  int CanRedo() const;
+
+  // Find and replace on the search state (../commands/FindCommands.cpp).
+  int FindMatch();
+  int FindNext(BOOL bShowCaret, BOOL bMessage);
+  BOOL ReplaceOne(BOOL bShowCaret, BOOL bMessage);
+  int ReplaceAll(BOOL bInSelection, BOOL bMessage);
+  CString GetSearchDataText() const;
+  void StepHistory(bool bUndo);
+  // After an undo or redo at p: the change shown (its rows, or the view
+  // centred on it) and the caret at p.
+  void ShowHistoryChange(int p);
+
+  // The one way the data changes (HexEditEdit.cpp): nOldLen bytes at nOffset
+  // replaced by nNewCells cells, which get their not-printable flag here.
+  // nNewCells, or negative after the ceiling message. It neither repaints nor
+  // moves the caret.
+  int ReplaceRange(int nOffset, CELL* pCells, int nOldLen, int nNewCells, BOOL bRecord);
+  // After a successful edit: classification from r, the rows from r to the
+  // end of the view repainted with the caret hidden.
+  void RepaintFrom(int r);
+
+  // Typing, deleting and the input method (HexEditTyping.cpp).
+  void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  void TypeHexDigit(int d);
+  void TypeTextChar(UINT ch);
+  void DeleteChar(BOOL bBackspace);
+  void UpdateInsertMode();
+  void SetInputPane(BOOL bTextPane);
+  void SetImePosition(int x, int y);
+  // The input method as the pane wants it: the text pane's remembered state,
+  // or closed (remembering what it was) in the hexadecimal pane.
+  void ApplyImeForPane(BOOL bTextPane);
+
+  // The mouse (HexEditMouse.cpp).
+  void OnLButtonDown(UINT nFlags, CPoint point) override;
+  void OnMouseMove(UINT nFlags, CPoint point) override;
+  void OnLButtonUp(UINT nFlags, CPoint point) override;
+  void OnTimer(UINT_PTR nIDEvent) override;
+  void AutoScrollStep();
 
   // Scrolling (HexEditScroll.cpp).
   void ScrollRows(CDC* pDC, int n, BOOL bCaret);
@@ -79,8 +137,22 @@ class CHexEditWnd : public CWnd {
   BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
   // The visible rows repainted with the top row as it now is.
   void RedrawView(CDC* pDC);
+  // The view moved to start at nTopRow: every visible row repainted and the
+  // scroll bar set, no pixels moved, the caret left to the caller.
+  void ScrollTo(CDC* pDC, int nTopRow);
+  void ScrollTo(int nTopRow);
   // The last visible row is cut off and is the row of offset p.
   bool IsOnPartialLastRow(int p) const;
+
+  // The clipboard (commands/ClipboardCopy.cpp, commands/ClipboardPaste.cpp):
+  // the selection out in the private format or as a dump text, either in.
+  int Copy();
+  int Cut();
+  int DumpCopy();
+  int Paste();
+  BOOL CanPaste();
+  int ReplaceSelection(CELL* pCells, int nCount);
+  int GetBytes(int nOffset, int nLen, BYTE* pDest) const;
 
   // Layout numbers of the control this view belongs to.
   ViewMetrics Metrics() const;
@@ -110,6 +182,10 @@ class CHexEditWnd : public CWnd {
   CStringList m_histSearchBinary{10};
   CStringList m_histReplaceText{10};
   CStringList m_histReplaceBinary{10};
+  // A replace-all's matches (offsets in the data before it) replaced in one
+  // change, recorded as one edit each (../commands/ReplaceAllBulk.cpp).
+  BOOL ReplaceMatches(const std::vector<int>& matches);
+  void SearchMessage(LPCSTR pszFormat, UINT nIcon, int nCount = -1);
   // Search state; a text search keeps a zero byte behind its last byte.
   BYTE m_searchData[kSearchDataMax + 1] = {};
   int m_nSearchLen = 0;

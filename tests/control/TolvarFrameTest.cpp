@@ -97,10 +97,12 @@ TEST_F(TolvarFrame, FramePaintsOneFillTwoLinesAndTheTexts) {
 
 TEST_F(TolvarFrame, KeysAndCharactersGoToTheEditorsHandlersFirst) {
   MSG ch{EditHwnd(), WM_CHAR, 'A', 1, 0, {0, 0}, 0};
-  MSG key{EditHwnd(), WM_KEYDOWN, VK_LEFT, 1, 0, {0, 0}, 0};
+  MSG key{EditHwnd(), WM_KEYDOWN, 'Q', 1, 0, {0, 0}, 0};
+  MSG arrow{EditHwnd(), WM_KEYDOWN, VK_LEFT, 1, 0, {0, 0}, 0};
   MSG other{EditHwnd(), WM_MOUSEMOVE, 0, 0, 0, {0, 0}, 0};
   EXPECT_TRUE(AfxPreTranslateMessage(&ch));  // consumed, never dispatched
-  EXPECT_FALSE(AfxPreTranslateMessage(&key));  // no shortcut yet: normal dispatching
+  EXPECT_FALSE(AfxPreTranslateMessage(&key));  // no shortcut: normal dispatching
+  EXPECT_TRUE(AfxPreTranslateMessage(&arrow));  // the keys that move are the editor's
   EXPECT_FALSE(AfxPreTranslateMessage(&other));
   // A message of another window of the container reaches the control through the site.
   MSG formChar{form.m_hWnd, WM_CHAR, 'A', 1, 0, {0, 0}, 0};
