@@ -51,6 +51,8 @@ MESSAGEBOXPROC SetMessageBoxInterceptor(MESSAGEBOXPROC pfn);
 int DefaultMessageBoxResult(UINT uType);
 
 int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+// The code page 932 ("A") name of the original platform.
+#define MessageBoxA MessageBox
 
 // The name of the running program (its file name without folder and extension).
 const char* GetProgramAppName();

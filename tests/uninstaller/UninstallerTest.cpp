@@ -1,0 +1,217 @@
+// The real _Dornelz.exe on a fake installation in a fresh prefix, written
+// with the installer's writer: the control registered through its
+// DllRegisterServer, files (one named in code page 932), the installation
+// folder, a data folder that also holds a file of the user's, the uninstall
+// key. Cancelling removes nothing; confirming removes everything listed and
+// leaves the registry as it was; a second run finds no record.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "InstallLog.h"
+#include "base/CodePage.h"
+#include "base/MessageBox.h"
+#include "base/FileSystem.h"
+#include "base/Module.h"
+#include "base/Paths.h"
+#include "base/Registry.h"
+#include "testkit/TempFolder.h"
+#include "ui/WinUser.h"
+
+using json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+struct ProgramRun {
+  std::vector<json> answers;
+  std::string out;
+  int exitCode = -1;
+};
+
+// Runs a program with the script on its standard input; its standard error
+// goes to a file beside the script.
+ProgramRun RunProgram(const std::string& program, const std::string& args, const std::string& script, const CTempFolder& dir) {
+  static int s_n = 0;
+  std::string in = dir / ("script" + std::to_string(++s_n));
+  WriteNativeFile(in, script);
+  std::string cmd = "'" + program + "' " + args + " < '" + in + "' 2> '" + in + ".err'";
+  ProgramRun r;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  for (size_t at = 0, end; at < r.out.size(); at = end + 1) {
+    end = r.out.find('\n', at);
+    if (end == std::string::npos) end = r.out.size();
+    r.answers.push_back(json::parse(r.out.substr(at, end - at), nullptr, false));
+  }
+  return r;
+}
+
+std::string Lines(std::initializer_list<const char*> lines) {
+  std::string s;
+  for (const char* l : lines) s += std::string(l) + "\n";
+  return s;
+}
+
+bool Exists(const std::string& windowsPath) { return fs::exists(PathToNative(windowsPath.c_str())); }
+
+std::string Native(const std::string& windowsPath) { return PathToNative(windowsPath.c_str()); }
+
+class UninstallerTest : public ::testing::Test {
+ protected:
+  CTempPrefix prefix;
+  CTempFolder scripts;
+  const std::string kDir = "C:\\Program Files\\Pelmora";
+  const std::string kData = "C:\\Pelmora Data";
+  std::string kProgram = kDir + "\\_Dornelz.exe";
+  std::vector<std::string> installed;  // every file the record lists
+
+  std::string Export() { return RunProgram(TOLVARREG_PATH, "export", "", scripts).out; }
+
+  void Copy(const std::string& from, const std::string& to) {
+    fs::copy_file(from, Native(to), fs::copy_options::overwrite_existing);
+  }
+  void Record(const std::string& path) {
+    ASSERT_TRUE(AppendPath(&InstallLog.Files, path.c_str())) << path;
+    installed.push_back(path);
+  }
+  void Install() {
+    FreeInstallLog();
+    std::snprintf(InstallDir, sizeof InstallDir, "%s", kDir.c_str());
+    std::snprintf(PackageName, sizeof PackageName, "Pelmora");
+    fs::create_directories(Native(kDir));
+    fs::create_directories(Native(kData));
+    AppendPath(&InstallLog.Folders, kDir.c_str());
+    AppendPath(&InstallLog.Folders, kData.c_str());
+    Copy(TOLVAR_OCX_PATH, kDir + "\\Tolvar.ocx");
+    HMODULE h = LoadLibraryExA((kDir + "\\Tolvar.ocx").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    ASSERT_NE(h, nullptr);
+    auto reg = reinterpret_cast<HRESULT (*)()>(GetProcAddress(h, "DllRegisterServer"));
+    ASSERT_NE(reg, nullptr);
+    ASSERT_EQ(reg(), S_OK);
+    FreeLibrary(h);
+    Record(kDir + "\\Tolvar.ocx");
+    for (const char* name : {"Tolvar.hlp", "Tolvar.dep", "Sample.Lzh", "説明.txt"}) {
+      WriteNativeFile(Native(kDir + "\\" + name), "payload");
+      Record(kDir + "\\" + name);
+    }
+    Copy(FAILING_MODULE_PATH, kDir + "\\Failing.dll");
+    Record(kDir + "\\Failing.dll");
+    Record(kDir + "\\Gone.ocx");  // listed, but no longer there
+    WriteNativeFile(Native(kData + "\\cache.bin"), "cache");
+    Record(kData + "\\cache.bin");
+    WriteNativeFile(Native(kData + "\\notes.txt"), "the user's own");
+    Copy(DORNELZ_PATH, kProgram);
+    Record(kProgram);
+    WriteUninstallInfo();
+    installed.push_back(kDir + "\\_Dornelk.dat");
+  }
+};
+
+TEST_F(UninstallerTest, CancelKeepsEverythingAndConfirmingRemovesWhatTheRecordLists) {
+  InitWindowSystem();
+  // What a system holds before the package comes: the classes root's
+  // standard keys and its list of installed programs, with another program.
+  for (const char* key : {"Software\\Classes\\CLSID", "Software\\Classes\\Interface", "Software\\Classes\\TypeLib",
+                          kUninstallKeyRoot "\\Other"}) {
+    HKEY h = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(h, "DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>("Other"), 6);
+    RegCloseKey(h);
+  }
+  const std::string before = Export();
+  ASSERT_NE(before.find("Uninstall\\Other]"), std::string::npos) << before;
+  Install();
+  const std::string installedRegistry = Export();
+  ASSERT_NE(installedRegistry.find("TOLVAR.TolvarCtrl.1"), std::string::npos);
+  ASSERT_NE(installedRegistry.find("Uninstall\\Pelmora]"), std::string::npos);
+
+  // Cancel in the confirmation, then in the dialog: nothing goes.
+  ProgramRun cancel = RunProgram(Native(kProgram), "--script -",
+                          Lines({R"({"op":"boxes","wait":true})", R"({"op":"dialog","id":1,"click":true})",
+                                 R"({"op":"answer","button":"cancel"})", R"({"op":"dialog"})",
+                                 R"({"op":"dialog","id":2,"click":true})"}),
+                          scripts);
+  ASSERT_EQ(cancel.answers.size(), 5u) << cancel.out;
+  EXPECT_EQ(cancel.answers[1]["opened"], "box");
+  EXPECT_EQ(cancel.answers[1]["box"],
+            (json{{"text", U8(u8"削除したら、元に戻せませんが、よろしいですか？")},
+                  {"caption", U8(u8"アプリケーション削除")},
+                  {"icon", "exclamation"},
+                  {"type", MB_OKCANCEL | MB_ICONWARNING},
+                  {"buttons", {"ok", "cancel"}},
+                  {"default", "ok"}}));
+  EXPECT_EQ(cancel.answers[2], (json{{"ok", true}}));
+  EXPECT_EQ(cancel.answers[3]["caption"], "Quendrin");  // still open after the box
+  EXPECT_EQ(cancel.answers[4], (json{{"ok", true}, {"closed", "dialog"}}));
+  EXPECT_EQ(cancel.exitCode, 0);
+  for (const std::string& f : installed) EXPECT_EQ(Exists(f), f.find("Gone.ocx") == std::string::npos) << f;
+  EXPECT_EQ(Export(), installedRegistry);
+
+  // Confirmed: the dialog names the package, and everything listed goes.
+  ProgramRun removal = RunProgram(Native(kProgram), "--script -",
+                           Lines({R"({"op":"dialog"})", R"({"op":"answer","button":"ok"})",
+                                  R"({"op":"dialog","id":1,"click":true})", R"({"op":"boxes"})"}),
+                           scripts);
+  ASSERT_EQ(removal.answers.size(), 4u) << removal.out;
+  const json& d = removal.answers[0];
+  EXPECT_EQ(d["caption"], "Quendrin");
+  EXPECT_EQ(d["template"], 102);
+  ASSERT_EQ(d["controls"].size(), 3u);
+  EXPECT_EQ(d["controls"][2]["id"], 1000);
+  EXPECT_EQ(d["controls"][2]["text"], U8(u8"Pelmoraを削除します。\r\nよろしければ、「ＯＫ」をクリックしてください。"));
+  EXPECT_EQ(removal.answers[2], (json{{"ok", true}, {"closed", "dialog"}}));
+  std::vector<std::string> texts;
+  for (const json& b : removal.answers[3]["boxes"]) texts.push_back(b["text"].get<std::string>() + " | " + b["caption"].get<std::string>());
+  // The record and the program go first, the unregistered control last;
+  // a failing server and a missing one are named, and the removal goes on.
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       U8(u8"削除したら、元に戻せませんが、よろしいですか？ | アプリケーション削除"),
+                       "Failed in loading " + kDir + "\\Gone.ocx(0x0000007e). | _Dornelz",
+                       "Failed in unregisting " + kDir + "\\Failing.dll(0x00000005). | _Dornelz",
+                       U8(u8"Pelmoraを削除しました | アプリケーション削除"),
+                   }));
+  EXPECT_EQ(removal.exitCode, 0);
+  for (const std::string& f : installed) EXPECT_FALSE(Exists(f)) << f;
+  EXPECT_FALSE(Exists(kDir));  // emptied, the program's own file too
+  EXPECT_TRUE(Exists(kData + "\\notes.txt"));  // a folder with a file of the user's stays
+  EXPECT_EQ(Export(), before);  // the control unregistered, the uninstall key gone
+
+  // Again, from a folder with a copy of the program: no record, nothing removed.
+  fs::create_directories(Native(kDir));
+  Copy(DORNELZ_PATH, kProgram);
+  WriteNativeFile(Native(kDir + "\\Tolvar.hlp"), "not the package's");
+  ProgramRun again = RunProgram(Native(kProgram), "--script -",
+                         Lines({R"({"op":"dialog","id":1000})", R"({"op":"dialog","key":13})", R"({"op":"boxes"})"}),
+                         scripts);
+  ASSERT_EQ(again.answers.size(), 3u) << again.out;
+  EXPECT_EQ(again.answers[0]["control"]["text"], U8(u8"を削除します。\r\nよろしければ、「ＯＫ」をクリックしてください。"));
+  EXPECT_EQ(again.answers[1], (json{{"ok", true}, {"closed", "dialog"}}));  // Enter: OK, and the box's default OK
+  ASSERT_EQ(again.answers[2]["boxes"].size(), 2u);
+  EXPECT_EQ(again.answers[2]["boxes"][1]["text"], U8(u8"を削除しました"));
+  EXPECT_TRUE(Exists(kProgram));
+  EXPECT_TRUE(Exists(kDir + "\\Tolvar.hlp"));
+  EXPECT_EQ(Export(), before);
+}
+
+TEST_F(UninstallerTest, ArgumentsOtherThanAScriptAreRefused) {
+  ProgramRun r = RunProgram(DORNELZ_PATH, "--scripts x", "", scripts);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(r.answers.empty());
+  r = RunProgram(DORNELZ_PATH, "--script " + (scripts / "missing"), "", scripts);
+  EXPECT_EQ(r.exitCode, 2);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// _Dornelz.exe: the uninstaller. Without arguments it is the plain program;
+// with --script FILE|- it runs headless, its dialog and message boxes
+// answered by the script (the script mode of the host).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "Uninstaller.h"
+#include "base/FileSystem.h"
+#include "base/Module.h"
+#include "res/DornelkRes.h"
+#include "script/ScriptSession.h"
+#include "ui/WinUser.h"
+
+int DornelkMain(HINSTANCE hInstance) {
+  ReadDisplayName();
+  DialogBoxParamA(hInstance, MAKEINTRESOURCE(IDD_DORNELK), nullptr, &UninstallDlgProc, 0);
+  return 0;
+}
+
+namespace {
+
+const char kUsage[] =
+    "usage: _Dornelz.exe               removes the installation its record lists\n"
+    "       _Dornelz.exe --script FILE|-   the same, answered by a script (see README)\n";
+
+int RunScript(const char* script) {
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (std::strcmp(script, "-") != 0) {
+    file.open(script, std::ios::binary);
+    if (!file) {
+      std::fprintf(stderr, "_Dornelz.exe: %s: the script cannot be read\n", script);
+      return 2;
+    }
+    in = &file;
+  }
+  // Headless unless asked for a display (QT_QPA_PLATFORM=xcb).
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  if (!qpa || std::strcmp(qpa, "xcb") != 0) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  InitWindowSystem();
+  CScriptSession session(*in, std::cout);
+  DornelkMain(GetModuleHandleA(nullptr));
+  session.Run();
+  return session.Failures() ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--script") == 0) return RunScript(argv[2]);
+  if (argc != 1) {
+    std::fprintf(stderr, "%s", kUsage);
+    return argc == 2 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+  }
+  InitWindowSystem();
+  return DornelkMain(GetModuleHandleA(nullptr));
+}

@@ -1,0 +1,111 @@
+// Reading the uninstall record. It is a file a person can edit, so every
+// entry is taken only when it is one the record can hold: at most 64 of a
+// kind, each at most 259 characters, files and folders as full paths.
+// Anything else is passed over, and a file that is not text is no record.
+#include <cstring>
+#include <vector>
+
+#include "Uninstaller.h"
+#include "base/CodePage.h"
+#include "base/FileSystem.h"
+#include "base/Module.h"
+#include "base/Profile.h"
+#include "base/Runtime.h"
+
+PATH_LIST g_files;
+PATH_LIST g_folders;
+PATH_LIST g_regKeys;
+CHAR g_szDisplayName[256];
+
+namespace {
+
+// What the dialog's text leaves for the name: 255 bytes less its 62.
+constexpr size_t kMaxShownName = 193;
+
+// A record of ours is text: a zero byte (a binary file, UTF-16) says it is not.
+bool IsTextFile(LPCSTR lpszPath) {
+  int fd = _open(lpszPath, _O_RDONLY | _O_BINARY);
+  if (fd < 0) return false;
+  char buf[4096];
+  bool text = true;
+  for (int n; text && (n = _read(fd, buf, sizeof buf)) > 0;) text = std::memchr(buf, 0, static_cast<size_t>(n)) == nullptr;
+  _close(fd);
+  return text;
+}
+
+// "X:\name..." or a native "/name...": a relative path would depend on the
+// folder the program happens to start in, and a bare root is no folder of ours.
+bool IsFullPath(LPCSTR p) {
+  if (p[0] == '/') return p[1] != '\0' && p[1] != '/';
+  bool letter = (p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z');
+  return letter && p[1] == ':' && p[2] == '\\' && p[3] != '\0' && p[3] != '\\';
+}
+
+// Cuts a code page 932 text to at most nMax bytes, never inside a character.
+void CutTo(LPSTR s, size_t nMax) {
+  size_t i = 0;
+  while (s[i] && i < nMax) {
+    size_t step = IsCp932LeadByte(static_cast<unsigned char>(s[i])) && s[i + 1] ? 2 : 1;
+    if (i + step > nMax) break;
+    i += step;
+  }
+  s[i] = '\0';
+}
+
+void ReadSection(LPCSTR lpszRecord, LPCSTR lpszSection, PATH_LIST* pList, bool bPaths) {
+  ClearPathList(pList);
+  std::vector<char> names(32768);
+  GetPrivateProfileStringA(lpszSection, nullptr, "", names.data(), static_cast<DWORD>(names.size()), lpszRecord);
+  // Only the order of the lines counts, not the numbers in their keys.
+  for (const char* key = names.data(); *key && pList->nCount < kMaxRecordEntries; key += std::strlen(key) + 1) {
+    // One byte more than an entry may hold tells a longer value from one that fits.
+    char value[kMaxRecordPath + 2];
+    DWORD n = GetPrivateProfileStringA(lpszSection, key, "", value, sizeof value, lpszRecord);
+    if (n > kMaxRecordPath) continue;
+    if (bPaths && !IsFullPath(value)) continue;
+    AppendPath(pList, value);
+  }
+}
+
+}  // namespace
+
+BOOL GetRecordPath(LPSTR lpszPath, DWORD nSize) {
+  char self[256];
+  DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+  if (n == 0 || n >= sizeof self) return FALSE;
+  char* slash = std::strrchr(self, '\\');
+  if (!slash) return FALSE;
+  slash[1] = '\0';
+  size_t folder = std::strlen(self);
+  if (folder + sizeof kRecordFileName > nSize) return FALSE;
+  std::memcpy(lpszPath, self, folder);
+  std::memcpy(lpszPath + folder, kRecordFileName, sizeof kRecordFileName);
+  return TRUE;
+}
+
+void ReadDisplayNameFrom(LPCSTR lpszRecord) {
+  g_szDisplayName[0] = '\0';
+  if (lpszRecord && IsTextFile(lpszRecord))
+    GetPrivateProfileStringA(kAppInfoSection, kNameKey, "", g_szDisplayName, sizeof g_szDisplayName, lpszRecord);
+  CutTo(g_szDisplayName, kMaxShownName);
+}
+
+void ReadRecordFile(LPCSTR lpszRecord) {
+  ClearPathList(&g_files);
+  ClearPathList(&g_folders);
+  ClearPathList(&g_regKeys);
+  if (!lpszRecord || !IsTextFile(lpszRecord)) return;
+  ReadSection(lpszRecord, kFilesSection, &g_files, true);
+  ReadSection(lpszRecord, kFoldersSection, &g_folders, true);
+  ReadSection(lpszRecord, kRegsSection, &g_regKeys, false);
+}
+
+void ReadDisplayName() {
+  char record[MAX_PATH];
+  ReadDisplayNameFrom(GetRecordPath(record, sizeof record) ? record : nullptr);
+}
+
+void ReadUninstallRecord() {
+  char record[MAX_PATH];
+  ReadRecordFile(GetRecordPath(record, sizeof record) ? record : nullptr);
+}
