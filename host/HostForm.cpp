@@ -11,7 +11,9 @@
 
 #include "ControlLoader.h"
 #include "DispCall.h"
+#include "HostText.h"
 #include "base/CodePage.h"
+#include "base/Paths.h"
 #include "ole/FormFile.h"
 #include "ole/OleObject.h"
 #include "ole/SafeArray.h"
@@ -43,8 +45,8 @@ HRESULT CHostForm::NewSite(IPropertyBag* pBag, std::unique_ptr<COleControlSite>*
   if (FAILED(hr)) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-    *pError = pBag ? std::string("the control refuses the form's properties (") + code + ")"
-                   : std::string("the control cannot be activated in the form (") + code + ")";
+    *pError = pBag ? HostText("the control refuses the form's properties (", u8"コントロールがフォームのプロパティを受け付けません (") + code + ")"
+                   : HostText("the control cannot be activated in the form (", u8"コントロールをフォームで活性化できません (") + code + ")";
     return hr;
   }
   m_strSource = how;
@@ -55,7 +57,7 @@ HRESULT CHostForm::NewSite(IPropertyBag* pBag, std::unique_ptr<COleControlSite>*
 BOOL CHostForm::CreateForm(int cx, int cy, std::string* pError) {
   LPCSTR cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
   if (!CreateEx(0, cls, "Form1", WS_OVERLAPPEDWINDOW, 0, 0, cx, cy, nullptr, nullptr)) {
-    *pError = "the form window cannot be created";
+    *pError = HostText("the form window cannot be created", u8"フォームのウィンドウを作成できません");
     return FALSE;
   }
   if (FAILED(NewSite(nullptr, &m_pSite, pError))) {
@@ -94,17 +96,18 @@ BOOL CHostForm::IsFormDirty() const { return m_pSite && m_pSite->IsDirty(); }
 
 BOOL CHostForm::SaveForm(const std::string& path, std::string* pError) {
   if (!m_pSite) {
-    *pError = "there is no control";
+    *pError = HostText("there is no control", u8"コントロールがありません");
     return FALSE;
   }
   CFormFile form;
   if (FAILED(m_pSite->SaveProperties(form.AddControl(kHostProgID, kControlName)))) {
-    *pError = "the control did not save its properties";
+    *pError = HostText("the control did not save its properties", u8"コントロールがプロパティを保存しませんでした");
     return FALSE;
   }
-  CString err;
-  if (!form.Save(path.c_str(), &err)) {
-    *pError = path + ": " + err.str();
+  std::u16string wide;
+  if (!WidePath(path, &wide, pError)) return FALSE;
+  if (!form.Save(wide.c_str())) {
+    *pError = path + ": " + HostText("the form file cannot be written", u8"フォーム ファイルを書き込めません");
     return FALSE;
   }
   return TRUE;
@@ -136,7 +139,7 @@ VARIANT LongArg(LONG n) {
 
 BOOL CHostForm::LoadForm(const std::string& path, std::string* pError) {
   if (!m_pSite) {
-    *pError = "there is no control";
+    *pError = HostText("there is no control", u8"コントロールがありません");
     return FALSE;
   }
   std::string why = WhyUnreadable(path);
@@ -144,24 +147,42 @@ BOOL CHostForm::LoadForm(const std::string& path, std::string* pError) {
     *pError = path + ": " + why;
     return FALSE;
   }
+  std::u16string wide;
+  if (!WidePath(path, &wide, pError)) return FALSE;
   CFormFile form;
   CString err;
-  if (!form.Load(Utf8ToCp932(path).c_str(), &err)) {
-    *pError = path + ": not a form file: " + Cp932ToUtf8(static_cast<LPCSTR>(err));
+  if (!form.Load(wide.c_str(), &err)) {
+    *pError = path + ": " + HostText("not a form file: ", u8"フォーム ファイルではありません: ") +
+              Cp932ToUtf8(static_cast<LPCSTR>(err));
     return FALSE;
   }
   CPropertyBag* pBag = nullptr;
   for (int i = 0; i < form.GetCount() && !pBag; ++i)
     if (form.GetControl(i).strClass.CompareNoCase(kHostProgID) == 0) pBag = form.GetControl(i).pBag;
   if (!pBag) {
-    *pError = path + ": the form holds no " + kHostProgID + " control";
+    *pError = path + ": " + HostText("the form holds no ", u8"フォームに ") + kHostProgID +
+              HostText(" control", u8" コントロールがありません");
     return FALSE;
   }
+  // The new control takes the focus the old one had (or the form's), as the
+  // old one's going would otherwise leave no window with the focus and the
+  // new editor without its caret.
+  HWND hFocus = ::GetFocus(), hOldControl = ControlWindow();
+  bool bFocusHere = !hFocus || hFocus == m_hWnd ||
+                    (hOldControl && (hFocus == hOldControl || ::IsChild(hOldControl, hFocus)));
+  // Through the form, so that the window is told of the focus even when it
+  // had it, and makes its caret again.
+  auto giveFocus = [this](HWND h) {
+    if (!h || !::IsWindow(h)) return;
+    ::SetFocus(m_hWnd);
+    if (h != m_hWnd) ::SetFocus(h);
+  };
   // The old control stays until the new one stands.
   std::unique_ptr<COleControlSite> site;
   std::string siteError;
   if (FAILED(NewSite(pBag, &site, &siteError))) {
     *pError = path + ": " + siteError;
+    giveFocus(hFocus);
     return FALSE;
   }
   IDispatch* pOld = m_pSite->GetDispatch();
@@ -187,13 +208,20 @@ BOOL CHostForm::LoadForm(const std::string& path, std::string* pError) {
     site->SetUserMode(m_bUserMode);
     if (!moved) {
       site->Close();
-      *pError = path + ": the data could not be handed to the new control; the form was not loaded";
+      *pError = path + ": " +
+                HostText("the data could not be handed to the new control; the form was not loaded",
+                         u8"データを新しいコントロールに渡せなかったため、フォームを読み込みませんでした");
+      giveFocus(hFocus);
       return FALSE;
     }
   }
+  // The old control's going takes the thread's caret with it: the focus
+  // waits on the form meanwhile, so that the new editor makes its own after.
+  if (bFocusHere) ::SetFocus(m_hWnd);
   m_pSite->Close();
   m_pSite = std::move(site);
   m_bCarriedModified = bModified;
+  giveFocus(bFocusHere ? ControlWindow() : hFocus);
   return TRUE;
 }
 
@@ -217,11 +245,11 @@ std::string CallError(const std::string& path, const DispAnswer& a) {
   return path + ": " + a.description + " (" + code + ")";
 }
 
-VARIANT PathArg(const std::string& path) {
+VARIANT PathArg(const std::u16string& wide) {
   VARIANT v;
   VariantInit(&v);
   v.vt = VT_BSTR;
-  v.bstrVal = Utf16ToBstr(Utf8ToUtf16(path));
+  v.bstrVal = Utf16ToBstr(wide);
   return v;
 }
 
@@ -233,7 +261,9 @@ BOOL CHostForm::LoadData(const std::string& path, std::string* pError) {
     *pError = path + ": " + why;
     return FALSE;
   }
-  std::vector<VARIANT> args = {PathArg(path)};
+  std::u16string wide;
+  if (!WidePath(path, &wide, pError)) return FALSE;
+  std::vector<VARIANT> args = {PathArg(wide)};
   DispAnswer a;
   InvokeByName(Control(), "LoadFrom", DispKind::Method, args, &a);
   VariantClear(&args[0]);
@@ -248,11 +278,13 @@ BOOL CHostForm::LoadData(const std::string& path, std::string* pError) {
 BOOL CHostForm::SaveData(const std::string& path, std::string* pError) {
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    *pError = path + ": a folder, not a file";
+    *pError = path + ": " + HostText("a folder, not a file", u8"フォルダーです (ファイルではありません)");
     return FALSE;
   }
+  std::u16string wide;
+  if (!WidePath(path, &wide, pError)) return FALSE;
   // SaveAs itself writes beside the file and replaces it only when complete.
-  std::vector<VARIANT> args = {PathArg(path)};
+  std::vector<VARIANT> args = {PathArg(wide)};
   DispAnswer a;
   InvokeByName(Control(), "SaveAs", DispKind::Method, args, &a);
   VariantClear(&args[0]);
@@ -272,11 +304,24 @@ BOOL CHostForm::IsDataModified() {
 }
 
 std::string WhyUnreadable(const std::string& path) {
+  // The kind of file first, without opening it: opening a pipe for reading
+  // waits for a writer, and a device may never end.
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? "no such file" : std::strerror(errno);
-  if (S_ISDIR(st.st_mode)) return "a folder, not a file";
-  int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return std::strerror(errno);
+  if (stat(path.c_str(), &st) != 0)
+    return errno == ENOENT ? HostText("no such file", u8"ファイルがありません") : std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return HostText("a folder, not a file", u8"フォルダーです (ファイルではありません)");
+  if (!S_ISREG(st.st_mode))
+    return HostText("not a regular file (a pipe, a device or a socket)",
+                    u8"通常のファイルではありません (パイプ、デバイスまたはソケット)");
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return HostText("cannot be read: ", u8"読み取れません: ") + std::strerror(errno);
   close(fd);
   return "";
+}
+
+BOOL WidePath(const std::string& path, std::u16string* pWide, std::string* pError) {
+  if (WidePathOfNative(path, pWide)) return TRUE;
+  *pError = path + ": " + HostText("the name is not UTF-8, so it cannot be passed on as it is",
+                                   u8"名前が UTF-8 ではないため、そのまま渡せません");
+  return FALSE;
 }

@@ -69,6 +69,10 @@ class CHostForm : public CWnd {
   std::string m_strSource;
 };
 
-// The usual reasons a path cannot be read as a file: missing, a folder,
-// unreadable. Empty when it can be opened.
+// The usual reasons a path cannot be read as a file: missing, a folder, not
+// a regular file (told without opening it), unreadable. Empty when it can be
+// read.
 std::string WhyUnreadable(const std::string& path);
+// The wide form of a native (UTF-8) path, which the control and the form
+// file take; FALSE with the reason when the name is not UTF-8.
+BOOL WidePath(const std::string& path, std::u16string* pWide, std::string* pError);
