@@ -171,8 +171,12 @@ TEST_F(ScriptSessionTest, KeysEndTheDialogAndTheEndOfTheScriptClosesIt) {
       R"({"op":"dialog","key":13})",
       R"({"op":"modal"})",
       R"({"op":"dialog","key":0})",
+      R"({"op":"dialog","key":9})",
+      R"({"op":"dialog","id":1002})",
   });
-  ASSERT_EQ(a.size(), 6u);
+  ASSERT_EQ(a.size(), 8u);
+  EXPECT_EQ(a[6], (json{{"ok", true}}));
+  EXPECT_EQ(a[7]["control"]["focused"], true);  // Tab: from the name to the check box
   for (int i : {0, 2, 4}) EXPECT_EQ(a[i]["opened"], "dialog");
   EXPECT_EQ(a[1], (json{{"ok", true}, {"closed", "dialog"}}));
   EXPECT_EQ(a[3], (json{{"ok", true}, {"closed", "dialog"}}));
