@@ -8,6 +8,7 @@
 #include "DispCall.h"
 #include "HostForm.h"
 #include "PropertyModel.h"
+#include "ScriptClipboard.h"
 #include "ScriptFields.h"
 #include "ScriptValue.h"
 #include "base/CodePage.h"
@@ -59,6 +60,7 @@ json CScriptRunner::Execute(const json& cmd) {
   if (name == "resize") return Resize(cmd);
   if (name == "state") return State();
   if (name == "cells") return Cells(cmd);
+  if (name == "clipboard") return ClipboardCommand(cmd);
   if (name == "tick") {
     const json* ms = nullptr;
     if (!Field(cmd, "ms", json::value_t::number_integer, &ms, &err)) return Error(err);

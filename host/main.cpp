@@ -12,6 +12,7 @@
 #include "HostForm.h"
 #include "HostWindow.h"
 #include "ScriptRunner.h"
+#include "ScriptStdin.h"
 #include "base/CodePage.h"
 #include "testkit/MessageBoxRecorder.h"
 #include "testkit/UiDriver.h"
@@ -129,7 +130,7 @@ int RunSnapshot(const Options& o) {
 
 int RunScript(const Options& o) {
   std::ifstream file;
-  std::istream* in = &std::cin;
+  std::istream* in = &ScriptStdin();
   if (o.script != "-") {
     std::string why = WhyUnreadable(o.script);
     if (!why.empty()) {
@@ -173,8 +174,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!o.script.empty() || !o.snapshot.empty()) {
-    // Headless: no display is needed, and none is touched.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Headless: no display is needed, and none is touched, unless the caller
+    // asks for X11 (QT_QPA_PLATFORM=xcb: the desktop's own clipboard).
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    if (!qpa || std::strcmp(qpa, "xcb") != 0) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     return o.script.empty() ? RunSnapshot(o) : RunScript(o);
   }
   return RunHostWindow(argc, argv, o.data, o.form, o.quitAfterMs);

@@ -2,6 +2,7 @@
 #include "shell/TolvarCtrl.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ole/SafeArray.h"
 #include "view/HexEditWnd.h"
@@ -46,13 +47,14 @@ LONG CTolvarCtrl::GetSelData(const VARIANT& ByteArray) {
   return n > 0 ? m_buffer.CopyOut(nStart, n, p) : 0;
 }
 
-LONG CTolvarCtrl::SetSelData(const VARIANT& ByteArray, LONG) {
+LONG CTolvarCtrl::SetSelData(const VARIANT& ByteArray, LONG SetSize) {
   LONG nArray = 0;
-  ByteArrayOf(ByteArray, &nArray);
+  BYTE* p = ByteArrayOf(ByteArray, &nArray);
   if (!m_pEdit) ThrowNoEditor();
-  // Replaces the editor's selection (recorded in its history) once the
-  // editor has its clipboard layer; until then the call is refused.
-  ThrowError(CTL_E_ILLEGALFUNCTIONCALL);
+  // A negative size takes nothing, as for SetData: the selection is deleted.
+  LONG n = std::max<LONG>(0, std::min(nArray, SetSize));
+  std::vector<CELL> cells(p, p + n);
+  return m_pEdit->ReplaceSelection(cells.data(), static_cast<int>(n));
 }
 
 LONG CTolvarCtrl::SetData(const VARIANT& ByteArray, LONG SetSize) {

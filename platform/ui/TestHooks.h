@@ -116,3 +116,13 @@ std::vector<std::string> UiClipboardMimeTypes();
 // Forgets what this process placed, so the next read goes to the system
 // clipboard as another process's would.
 void UiDropClipboardCache();
+// The system clipboard's text as UTF-8; false when it holds none.
+bool UiClipboardTextUtf8(std::string* pText);
+// Puts exactly this on the system clipboard, as another program would:
+// registered formats under their MIME types, and a Unicode text when given.
+// Nothing at all empties it.
+void UiSetClipboardAsOtherProgram(const std::vector<std::pair<UINT, std::string>>& formats,
+                                  const std::string* pUtf8Text);
+// Waits until the file descriptor has input or is closed, while the desktop's
+// requests are answered: another program pasting what this one copied.
+void UiWaitForInput(int fd);

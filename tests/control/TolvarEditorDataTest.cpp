@@ -148,15 +148,41 @@ TEST_F(TolvarEditorData, ClassifyRangeIsLazyAndWidensToCharacters) {
 
 namespace {
 
-// SetSelData comes with the clipboard layer; until
-// then it is refused and changes nothing.
-TEST_F(TolvarEditorData, SetSelDataIsRefusedForNow) {
-  SetData(Bytes(10));
-  Var bytes = Var::Array(VT_UI1, 4);
-  Answer a = Disp().Call(u"SetSelData", {bytes, Var::I4(4)});
-  EXPECT_EQ(a.excep.scode, CTL_E_ILLEGALFUNCTIONCALL);
-  EXPECT_EQ(ctrl->m_buffer.GetLength(), 10);
-  EXPECT_EQ(Edit()->m_nCaret, 0);
+// SetSelData replaces the selection with what the array holds, up to
+// SetSize, through the editor's history, whatever ReadOnly says.
+TEST_F(TolvarEditorData, SetSelDataReplacesTheSelection) {
+  const struct {
+    const char* what;
+    int array, setSize, expected;
+  } cases[] = {{"all of the array", 3, 3, 3},
+               {"SetSize shorter", 3, 2, 2},
+               {"SetSize larger than the array", 3, 100, 3},
+               {"SetSize 0 deletes the selection", 3, 0, 0},
+               {"a negative SetSize takes nothing, as SetData does", 3, -4, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetData(Bytes(10));
+    Put(u"ReadOnly", Var::Bool(true));
+    Edit()->SetSel(6, 2, TRUE);
+    Var bytes = Var::Array(VT_UI1, static_cast<ULONG>(c.array));
+    for (int i = 0; i < c.array; ++i) bytes.Bytes()[i] = static_cast<BYTE>(0xA0 + i);
+    Answer a = Disp().Call(u"SetSelData", {bytes, Var::I4(c.setSize)});
+    ASSERT_EQ(a.hr, S_OK);
+    EXPECT_EQ(a.result.v.lVal, c.expected);
+    std::vector<BYTE> expected = Bytes(10);
+    expected.erase(expected.begin() + 2, expected.begin() + 6);
+    for (int i = 0; i < c.expected; ++i) expected.insert(expected.begin() + 2 + i, static_cast<BYTE>(0xA0 + i));
+    std::vector<BYTE> now(static_cast<size_t>(ctrl->m_buffer.GetLength()));
+    ctrl->m_buffer.CopyOut(0, static_cast<int>(now.size()), now.data());
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(Edit()->m_nAnchor, 2 + c.expected);
+    EXPECT_EQ(Edit()->m_nCaret, 2 + c.expected);
+    EXPECT_EQ(Disp().Get(u"Modified").result.v.boolVal, VARIANT_TRUE);
+    ASSERT_TRUE(Edit()->CanUndo());
+    Put(u"ReadOnly", Var::Bool(false));
+    Edit()->Undo();
+    EXPECT_EQ(ctrl->m_buffer.GetLength(), 10);
+  }
 }
 
 }  // namespace

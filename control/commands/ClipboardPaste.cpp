@@ -1,0 +1,91 @@
+// CHexEditWnd: bytes from the clipboard in place of the selection (Paste),
+// the selection out and deleted (Cut), and ReplaceSelection, which paste and
+// the control's SetSelData share.
+#include <algorithm>
+#include <vector>
+
+#include "base/GlobalMem.h"
+#include "commands/ClipboardBlock.h"
+#include "shell/TolvarCtrl.h"
+#include "shell/TolvarModule.h"
+#include "ui/WinUser.h"
+#include "view/HexEditWnd.h"
+
+namespace {
+
+// A run longer than the ceiling is refused whatever its length, so no more
+// of it than that is ever made into cells.
+constexpr size_t kMostCells = static_cast<size_t>(kMaxDataLength) + 1;
+
+// The cells of a clipboard block: the private block's data bytes, or a
+// text's bytes before its first zero. FALSE when it gives nothing to paste
+// (a private block without a usable count, a block that does not lock).
+BOOL CellsOfBlock(HANDLE h, bool bPrivate, std::vector<CELL>* pCells) {
+  const size_t nSize = GlobalSize(h);
+  const auto* p = static_cast<const BYTE*>(GlobalLock(h));
+  if (!p) return FALSE;
+  int n;
+  const BYTE* pData = p;
+  if (bPrivate) {
+    n = ClipBlockDataLength(p, nSize);
+    pData += kClipCountSize;
+  } else {
+    n = ClipTextLength(reinterpret_cast<const char*>(p), nSize);
+  }
+  if (n >= 0) pCells->assign(pData, pData + std::min(static_cast<size_t>(n), kMostCells));
+  GlobalUnlock(h);
+  return n >= 0;
+}
+
+}  // namespace
+
+BOOL CHexEditWnd::CanPaste() {
+  if (!OpenClipboard(m_hWnd)) return FALSE;
+  const BOOL bAny = GetClipboardData(BinEditClipFormat()) || GetClipboardData(CF_TEXT);
+  CloseClipboard();
+  return bAny;
+}
+
+int CHexEditWnd::Paste() {
+  if (m_pCtrl->m_bReadOnly) return 0;
+  if (!OpenClipboard(m_hWnd)) return 0;
+  std::vector<CELL> cells;
+  BOOL bRead = FALSE;
+  // The private format first: it keeps every byte, zeros included.
+  if (HANDLE h = GetClipboardData(BinEditClipFormat())) {
+    bRead = CellsOfBlock(h, true, &cells);
+  } else if (HANDLE t = GetClipboardData(CF_TEXT)) {
+    bRead = CellsOfBlock(t, false, &cells);
+  }
+  CloseClipboard();
+  if (!bRead) return 0;
+  return ReplaceSelection(cells.data(), static_cast<int>(cells.size()));
+}
+
+int CHexEditWnd::Cut() {
+  if (m_nAnchor == m_nCaret) return 0;
+  const int n = Copy();
+  // As the Delete key does: recorded, and refused when read-only.
+  DeleteChar(FALSE);
+  return n;
+}
+
+int CHexEditWnd::ReplaceSelection(CELL* pCells, int nCount) {
+  const int start = SelStart(), old = SelEnd() - start;
+  const int r = RestartPoint(start);
+  if (ReplaceRange(start, pCells, old, nCount, TRUE) < 0) return -1;
+  // Never forward: cells below the classification point must stay correct.
+  m_nClassifyFrom = std::min(m_nClassifyFrom, r);
+  HideEditCaret();
+  const int newCaret = start + nCount, R = VisibleRows();
+  if (!IsOffsetVisible(newCaret, m_nTopRow, R)) {
+    m_nTopRow = std::max(0, newCaret / 16 - R / 2);
+    SetScrollPos(SB_VERT, m_nTopRow, TRUE);
+  }
+  CDC* pDC = GetDC();
+  RedrawView(pDC);
+  m_bLowNibble = FALSE;
+  SetSel(pDC, newCaret, newCaret, TRUE);
+  ReleaseDC(pDC);
+  return nCount;
+}
