@@ -151,6 +151,8 @@ bool ParseValue(const std::string& text, VARIANT* v, std::string* err) {
         ++i;
         break;
       }
+      // The writer cannot give a line break back; neither part of one is taken.
+      if (s[i] == '\r') return *err = "a line break inside a text", false;
       val += s[i++];
     }
     std::string rest = Trim(s.substr(i));
