@@ -193,6 +193,8 @@ std::vector<Op> Parse(std::istream& in) {
       size_t from = del ? 2 : 1;
       std::string name = line.substr(from, close - from), rootName;
       ToCp932(name, first);  // refuses names the registry cannot hold
+      if (name.find_first_of(std::string("\r\0", 2)) != std::string::npos)
+        Fail(first, "a key name with a zero byte or a line break");
       if (!SplitKey(name, &root, &sub, &rootName)) Fail(first, name + " does not start with a root key");
       if (del && sub.empty()) Fail(first, "a root cannot be deleted");
       ops.push_back(Op{del ? Op::DeleteKey : Op::Key, root, sub, Value(), first});
@@ -204,6 +206,9 @@ std::vector<Op> Parse(std::istream& in) {
     size_t pos = 0;
     if (line[0] == '@') pos = 1;
     else v.name = ReadQuoted(line, &pos, first);
+    // The registry's names end at a zero; one inside would cut the name.
+    if (v.name.find_first_of(std::string("\r\0", 2)) != std::string::npos)
+      Fail(first, "a value name with a zero byte or a line break");
     while (pos < line.size() && line[pos] == ' ') ++pos;
     if (pos >= line.size() || line[pos] != '=') Fail(first, "= expected");
     std::string data = line.substr(pos + 1);

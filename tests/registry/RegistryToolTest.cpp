@@ -147,6 +147,7 @@ TEST(RegistryTool, ImportRefusalsSayTheLineAndWhy) {
       {"\"x\"=hex(100000007):01", "bad hex(type)"},
       {"\"x\"=hex(zz):01", "bad hex(type)"},
       {"\"x\"=dword:123456789", "bad dword"},
+      {std::string("\"a\0b\"=\"1\"", 9), "a value name with a zero byte"},
   };
   for (const auto& c : cases) {
     CTempPrefix prefix;
