@@ -43,7 +43,8 @@ const NamedValue kDialogNames[] = {
     {"IDHELP", 9}, {"IDC_STATIC", 0xFFFFFFFF},
 };
 
-uint32_t DialogValue(CParser& p) {
+uint32_t DialogValue(CParser& p, int depth) {
+  if (depth > 16) p.Fail("parentheses nested too deep");
   Token t = p.Take();
   if (t.kind == Tok::Number) return t.number;
   if (t.kind == Tok::Ident)
@@ -52,7 +53,7 @@ uint32_t DialogValue(CParser& p) {
   if (t.kind == Tok::Punct && t.text == "(") {
     uint32_t v = 0;
     for (;;) {
-      v |= DialogValue(p);
+      v |= DialogValue(p, depth + 1);
       if (p.IsPunct('|')) p.Take();
       else break;
     }

@@ -82,7 +82,10 @@ void CheckUnique(const std::vector<Resource>& resources) {
       if (resources[i].typeId == resources[j].typeId && resources[i].typeName == resources[j].typeName &&
           resources[i].nameId == resources[j].nameId && resources[i].name == resources[j].name &&
           resources[i].language == resources[j].language)
-        throw CompileError("resource " +
+        throw CompileError((!resources[i].where.empty() ? resources[i].where + ": "
+                            : !resources[j].where.empty() ? resources[j].where + ": "
+                                                          : std::string()) +
+                           "resource " +
                            (resources[i].nameId ? std::to_string(resources[i].nameId) : resources[i].name) +
                            " of type " +
                            (resources[i].typeId ? std::to_string(resources[i].typeId) : resources[i].typeName) +

@@ -271,6 +271,7 @@ struct Resource {
   std::string name;
   uint16_t language = 0;
   std::string data;
+  std::string where;  // "file:line" of its statement, for what a script says
 };
 
 inline const std::map<std::string, uint16_t> kStandardTypes = {
@@ -380,6 +381,7 @@ class CParser {
   void Statement(std::vector<Resource>* out) {
     Resource r;
     r.language = m_language;
+    r.where = m_lex.File() + ":" + std::to_string(m_tok.line);
     if (m_tok.kind == Tok::Number) {
       if (m_tok.number == 0 || m_tok.number > 0xFFFF) Fail("id out of range");
       r.nameId = static_cast<uint16_t>(m_tok.number);
@@ -464,7 +466,7 @@ struct NamedValue {
 };
 
 // A number, a name of a style or id known without a header, or (A | B).
-uint32_t DialogValue(CParser& p);
+uint32_t DialogValue(CParser& p, int depth = 0);
 
 // A script's text compiled into its resources (the string table in blocks
 // of sixteen); CheckUnique refuses two of the same type, id and language;

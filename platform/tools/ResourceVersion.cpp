@@ -27,7 +27,8 @@ std::string EmitNode(const VNode& n, CParser& p) {
   return out;
 }
 
-void VersionBlock(CParser& p, VNode* parent) {
+void VersionBlock(CParser& p, VNode* parent, int depth) {
+  if (depth > 16) p.Fail("blocks nested too deep");
   p.ExpectBegin();
   while (!p.IsEndWord()) {
     if (p.Peek().kind == Tok::End) p.Fail("END expected");
@@ -35,7 +36,7 @@ void VersionBlock(CParser& p, VNode* parent) {
     if (p.IsWord("BLOCK")) {
       p.Take();
       n.key = p.String();
-      VersionBlock(p, &n);
+      VersionBlock(p, &n, depth + 1);
     } else if (p.IsWord("VALUE")) {
       p.Take();
       n.key = p.String();
@@ -99,7 +100,7 @@ std::string CompileVersionInfo(CParser& p) {
   const uint32_t fixed[13] = {0xFEEF04BD, 0x00010000, fileMS, fileLS, productMS, productLS, flagsMask,
                               flags,      os,         type,   subtype, 0,         0};
   for (uint32_t v : fixed) AppendU32(&root.value, v);
-  VersionBlock(p, &root);
+  VersionBlock(p, &root, 0);
   return EmitNode(root, p);
 }
 

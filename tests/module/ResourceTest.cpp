@@ -171,6 +171,15 @@ TEST(Resources, CompilerRefusesBadScripts) {
       {"\"AB\\0CD\" RCDATA \"data.bin\"\n", "bad.trc:1: a name with a zero byte in it"},
       {"1 \"\" \"data.bin\"\n", "bad.trc:1: an empty name"},
       {"1 70000 \"data.bin\"\n", "bad.trc:1: type out of range"},
+      // Nesting is bounded, so that no script runs the compiler out of stack.
+      {"1 DIALOG 0, 0, 9, 9 STYLE " + std::string(40, '(') + "1" + std::string(40, ')') + "\nBEGIN\nEND\n",
+       "parentheses nested too deep"},
+      {"1 VERSIONINFO\nBEGIN\n" + [] {
+         std::string s;
+         for (int i = 0; i < 40; ++i) s = "BLOCK \"b\"\nBEGIN\n" + s + "END\n";
+         return s;
+       }() + "END\n",
+       "blocks nested too deep"},
   };
   std::filesystem::create_directories(folder / "sub");
   WriteNativeFile(folder / "data.bin", "data");
