@@ -9,10 +9,14 @@
 #include "shell/TolvarCtrl.h"
 
 TolvarVersionStrings ReadVersionStrings(HMODULE hModule) {
-  TolvarVersionStrings v;
   char path[256];
   DWORD n = GetModuleFileName(hModule, path, sizeof path);
-  if (n == 0 || n >= sizeof path) return v;
+  if (n == 0 || n >= sizeof path) return TolvarVersionStrings();
+  return ReadVersionStringsOfFile(path);
+}
+
+TolvarVersionStrings ReadVersionStringsOfFile(LPCSTR path) {
+  TolvarVersionStrings v;
   DWORD handle = 0;
   DWORD size = GetFileVersionInfoSize(path, &handle);
   if (size == 0) return v;

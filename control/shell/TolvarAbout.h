@@ -14,6 +14,8 @@ struct TolvarVersionStrings {
 // translation it lists; each query is made only when the previous one found
 // its string.
 TolvarVersionStrings ReadVersionStrings(HMODULE hModule);
+// The same from a module file given by its path.
+TolvarVersionStrings ReadVersionStringsOfFile(LPCSTR path);
 
 class CTolvarAboutDlg : public CDialog {
  public:
