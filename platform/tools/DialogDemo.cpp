@@ -1,10 +1,11 @@
 // tolvar-dialog-demo: shows dialogs and a wizard built from the templates of
 // its resources, as the control and the installer use them.
 //
-//   tolvar-dialog-demo [replace | jump | wizard]... [--close-after MS]
+//   tolvar-dialog-demo [replace | jump | wizard | wizardN]... [--close-after MS]
 //
-// Without a name it shows all three in turn. --close-after ends each one
-// after that many milliseconds (for screenshots).
+// Without a name it shows all three in turn; wizardN starts the wizard on its
+// page N. --close-after ends each one after that many milliseconds (for
+// screenshots).
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -96,14 +97,21 @@ LRESULT Result(HWND page, LRESULT r) {
   return TRUE;
 }
 
-// The sheet ends itself after the given time, as a click on Cancel would.
+// The sheet ends itself after the given time, as the user would: with Cancel,
+// or with Finish where Cancel is no longer offered (the last page). Whichever
+// page the sheet starts on sets the timer, once per sheet.
+HWND g_sheet = nullptr;
+UINT_PTR g_sheetTimer = 0;
+
 void SheetTimer(HWND page) {
-  if (!g_closeAfter) return;
-  static HWND s_sheet;
-  s_sheet = GetParent(page);
-  SetTimer(nullptr, 0, g_closeAfter, [](HWND, UINT, UINT_PTR id, DWORD) {
+  if (!g_closeAfter || g_sheetTimer) return;
+  g_sheet = GetParent(page);
+  g_sheetTimer = SetTimer(nullptr, 0, g_closeAfter, [](HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    PostMessageA(s_sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    g_sheetTimer = 0;
+    // A disabled button ignores the press, so only one of them ends the sheet.
+    PostMessageA(g_sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    PostMessageA(g_sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
   });
 }
 
@@ -139,6 +147,7 @@ INT_PTR Page1(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 INT_PTR Page2(HWND h, UINT msg, WPARAM, LPARAM lp) {
   if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == PSN_SETACTIVE) {
     PostMessageA(GetParent(h), PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_NEXT);
+    SheetTimer(h);
     SetDlgItemText(h, 1003, "ファイルコピーは終了しました。次へをお進みください。");
     SetDlgItemText(h, 1004, "C:\\Program Files\\Pelmora\\Tolvar.ocx");
     return Result(h, 0);
@@ -150,6 +159,7 @@ INT_PTR Page3(HWND h, UINT msg, WPARAM, LPARAM lp) {
   if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == PSN_SETACTIVE) {
     PostMessageA(GetParent(h), PSM_CANCELTOCLOSE, 0, 0);
     SendMessageA(GetParent(h), PSM_SETFINISHTEXT, 0, reinterpret_cast<LPARAM>("完了"));
+    SheetTimer(h);
     return Result(h, 0);
   }
   return FALSE;
@@ -175,7 +185,10 @@ INT_PTR RunWizard(int startPage) {
   h.nPages = 3;
   h.nStartPage = static_cast<UINT>(startPage);
   h.ppsp = pages;
-  return PropertySheetA(&h);
+  INT_PTR r = PropertySheetA(&h);
+  if (g_sheetTimer) KillTimer(nullptr, g_sheetTimer);
+  g_sheetTimer = 0;
+  return r;
 }
 
 }  // namespace

@@ -1,8 +1,16 @@
 // Showing, hiding, enabling and disabling windows, kept in step with their
 // widgets.
+#include <QGuiApplication>
+
 #include "ui/Internal.h"
 
 using namespace ui;
+
+// Headless platforms keep no stacking order (and warn on every raise).
+static bool CanStackWindows() {
+  static const bool can = QGuiApplication::platformName() != "offscreen" && QGuiApplication::platformName() != "minimal";
+  return can;
+}
 
 BOOL IsWindow(HWND hWnd) { return WindowThread(hWnd) != 0; }
 
@@ -31,7 +39,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     w->style |= WS_VISIBLE;
     w->widget->setVisible(true);
     if (!w->parent && nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE) {
-      w->widget->raise();
+      if (CanStackWindows()) w->widget->raise();
       w->widget->activateWindow();
     }
     InvalidateWindow(w, QRegion(QRect(QPoint(0, 0), ClientSize(w))), true);
