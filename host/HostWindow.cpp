@@ -5,21 +5,27 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSet>
 #include <QTimer>
+#include <QTranslator>
+#include <cstdio>
 #include <vector>
 
 #include "DispCall.h"
 #include "HostForm.h"
+#include "HostText.h"
 #include "PropertyDialog.h"
 
 namespace {
 
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()); }
 std::string U(const QString& s) { return s.toStdString(); }
+// A text of the host in the locale's language.
+QString T(const char* en, const char8_t* ja) { return Q(HostText(en, ja)); }
 
 class CHostWindow : public QMainWindow {
  public:
@@ -34,16 +40,18 @@ class CHostWindow : public QMainWindow {
   // activated, as a form does for its control.
   void changeEvent(QEvent* e) override {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
-      HWND hControl = m_form.ControlWindow();
-      HWND hFocus = ::GetFocus();
-      if (hControl && !(hFocus == hControl || ::IsChild(hControl, hFocus))) ::SetFocus(hControl);
-      else if (hFocus) ::SetFocus(hFocus);
-    }
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) FocusControl();
+  }
+  void FocusControl() {
+    HWND hControl = m_form.ControlWindow();
+    HWND hFocus = ::GetFocus();
+    if (hControl && !(hFocus == hControl || ::IsChild(hControl, hFocus))) ::SetFocus(hControl);
+    else if (hFocus) ::SetFocus(hFocus);
   }
 
  private:
   void BuildMenus();
+  static QString FormFilter() { return T("Forms (*.frm);;All files (*)", u8"フォーム (*.frm);;すべて (*)"); }
   void UpdateTitle();
   bool AskToKeepChanges();  // false: the user cancelled
   void Fail(const std::string& text) { QMessageBox::warning(this, QStringLiteral("Tolvar Host"), Q(text)); }
@@ -66,7 +74,8 @@ bool CHostWindow::Start(std::string* pError) {
   // window's central widget, below the menus.
   const QWidgetList before = QApplication::topLevelWidgets();
   if (!m_form.CreateForm(720, 420, pError)) return false;
-  std::fprintf(stderr, "tolvar-host: control from %s\n", m_form.ControlSource().c_str());
+  std::fprintf(stderr, "tolvar-host: %s%s\n", HostText("control from ", u8"コントロールの読み込み元: ").c_str(),
+               m_form.ControlSource().c_str());
   QWidget* formWidget = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (!before.contains(w) && w != this && w->windowTitle() == QStringLiteral("Form1")) formWidget = w;
@@ -98,28 +107,28 @@ void CHostWindow::OpenInitial(const std::string& data, const std::string& formFi
 }
 
 void CHostWindow::BuildMenus() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-  file->addAction(QStringLiteral("開く(&O)..."), this, [this] { OnOpen(); });
-  file->addAction(QStringLiteral("名前を付けて保存(&A)..."), this, [this] { OnSaveAs(); });
+  QMenu* file = menuBar()->addMenu(T("&File", u8"ファイル(&F)"));
+  file->addAction(T("&Open...", u8"開く(&O)..."), this, [this] { OnOpen(); });
+  file->addAction(T("Save &As...", u8"名前を付けて保存(&A)..."), this, [this] { OnSaveAs(); });
   file->addSeparator();
-  file->addAction(QStringLiteral("フォームを開く(&L)..."), this, [this] { OnOpenForm(); });
-  file->addAction(QStringLiteral("フォームを保存(&S)..."), this, [this] { OnSaveForm(); });
+  file->addAction(T("&Load Form...", u8"フォームを開く(&L)..."), this, [this] { OnOpenForm(); });
+  file->addAction(T("&Save Form...", u8"フォームを保存(&S)..."), this, [this] { OnSaveForm(); });
   file->addSeparator();
-  file->addAction(QStringLiteral("終了(&X)"), this, [this] { close(); });
-  QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
-  edit->addAction(QStringLiteral("プロパティ(&P)..."), this, [this] { OnProperties(); });
-  m_designAction = edit->addAction(QStringLiteral("デザイン モード(&D)"));
+  file->addAction(T("E&xit", u8"終了(&X)"), this, [this] { close(); });
+  QMenu* edit = menuBar()->addMenu(T("&Edit", u8"編集(&E)"));
+  edit->addAction(T("&Properties...", u8"プロパティ(&P)..."), this, [this] { OnProperties(); });
+  m_designAction = edit->addAction(T("&Design Mode", u8"デザイン モード(&D)"));
   m_designAction->setCheckable(true);
   connect(m_designAction, &QAction::toggled, this, [this](bool on) { OnDesignMode(on); });
-  QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-  help->addAction(QStringLiteral("バージョン情報(&A)..."), this, [this] { OnAbout(); });
+  QMenu* help = menuBar()->addMenu(T("&Help", u8"ヘルプ(&H)"));
+  help->addAction(T("&About Tolvar...", u8"バージョン情報(&A)..."), this, [this] { OnAbout(); });
 }
 
 void CHostWindow::UpdateTitle() {
-  QString name = m_dataPath.empty() ? QStringLiteral("(無題)") : QFileInfo(Q(m_dataPath)).fileName();
+  QString name = m_dataPath.empty() ? T("(untitled)", u8"(無題)") : QFileInfo(Q(m_dataPath)).fileName();
   QString state;
-  if (!m_form.GetUserMode()) state = QStringLiteral(" [デザイン]");
-  else if (m_form.IsDataModified()) state = QStringLiteral(" [変更あり]");
+  if (!m_form.GetUserMode()) state = T(" [design]", u8" [デザイン]");
+  else if (m_form.IsDataModified()) state = T(" [modified]", u8" [変更あり]");
   QString title = name + state + QStringLiteral(" - Tolvar Host");
   if (windowTitle() != title) setWindowTitle(title);
 }
@@ -127,7 +136,7 @@ void CHostWindow::UpdateTitle() {
 bool CHostWindow::AskToKeepChanges() {
   if (!m_form.GetUserMode() || !m_form.IsDataModified()) return true;
   auto answer = QMessageBox::question(this, QStringLiteral("Tolvar Host"),
-                                      QStringLiteral("データが変更されています。保存しますか?"),
+                                      T("The data has changed. Save it?", u8"データが変更されています。保存しますか?"),
                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   if (answer == QMessageBox::Cancel) return false;
   if (answer == QMessageBox::Yes) return OnSaveAs();
@@ -136,7 +145,7 @@ bool CHostWindow::AskToKeepChanges() {
 
 void CHostWindow::OnOpen() {
   if (!AskToKeepChanges()) return;
-  QString path = QFileDialog::getOpenFileName(this, QStringLiteral("開く"), Q(m_dataPath));
+  QString path = QFileDialog::getOpenFileName(this, T("Open", u8"開く"), Q(m_dataPath));
   if (path.isEmpty()) return;
   std::string err;
   if (m_form.LoadData(U(path), &err)) m_dataPath = U(path);
@@ -145,7 +154,7 @@ void CHostWindow::OnOpen() {
 }
 
 bool CHostWindow::OnSaveAs() {
-  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("名前を付けて保存"), Q(m_dataPath));
+  QString path = QFileDialog::getSaveFileName(this, T("Save As", u8"名前を付けて保存"), Q(m_dataPath));
   if (path.isEmpty()) return false;
   std::string err;
   bool ok = m_form.SaveData(U(path), &err);
@@ -156,16 +165,18 @@ bool CHostWindow::OnSaveAs() {
 }
 
 void CHostWindow::OnOpenForm() {
-  QString path = QFileDialog::getOpenFileName(this, QStringLiteral("フォームを開く"), QString(),
-                                              QStringLiteral("フォーム (*.frm);;すべて (*)"));
+  QString path = QFileDialog::getOpenFileName(this, T("Load Form", u8"フォームを開く"), QString(), FormFilter());
   if (path.isEmpty()) return;
   std::string err;
   if (!m_form.LoadForm(U(path), &err)) Fail(err);
+  // The new control has the focus the old one had; the window's as well
+  // when the dialog took it away.
+  else if (isActiveWindow()) FocusControl();
 }
 
 void CHostWindow::OnSaveForm() {
-  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("フォームを保存"), QStringLiteral("Form1.frm"),
-                                              QStringLiteral("フォーム (*.frm);;すべて (*)"));
+  QString path = QFileDialog::getSaveFileName(this, T("Save Form", u8"フォームを保存"), QStringLiteral("Form1.frm"),
+                                              FormFilter());
   if (path.isEmpty()) return;
   std::string err;
   if (!m_form.SaveForm(U(path), &err)) Fail(err);
@@ -201,12 +212,26 @@ void CHostWindow::closeEvent(QCloseEvent* e) {
 
 }  // namespace
 
+void LoadHostTranslations() {
+  static bool s_loaded = false;
+  if (s_loaded || !QCoreApplication::instance() || !HostSpeaksJapanese()) return;
+  s_loaded = true;
+  // Kept for the life of the process, as the application keeps using it.
+  auto* qt = new QTranslator;
+  if (qt->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(qt);
+  else
+    std::fprintf(stderr, "tolvar-host: %s\n",
+                 HostText("Qt's Japanese translation is missing", u8"Qt の日本語訳 (qtbase_ja.qm) が見つかりません").c_str());
+}
+
 int RunHostWindow(int argc, char** argv, const std::string& dataFile, const std::string& formFile, int quitAfterMs) {
   // The application object lives as long as the process (the window system
   // keeps using it), so it is made once and not deleted.
   static int s_argc = argc;
   auto* app = new QApplication(s_argc, argv);
   app->setQuitOnLastWindowClosed(false);
+  LoadHostTranslations();
   auto* window = new CHostWindow;
   std::string err;
   if (!window->Start(&err)) {

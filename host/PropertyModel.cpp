@@ -15,7 +15,12 @@ std::string NameOfType(ITypeInfo* ti) {
   return s;
 }
 
-void Describe(ITypeInfo* owner, const TYPEDESC& td, PropertyInfo* p) {
+// Types nest only a few levels (a pointer to an alias of an interface); a
+// library whose aliases go round in a circle is cut off here.
+constexpr int kMaxTypeDepth = 16;
+
+void Describe(ITypeInfo* owner, const TYPEDESC& td, PropertyInfo* p, int depth = 0) {
+  if (depth > kMaxTypeDepth) return;
   switch (td.vt) {
     case VT_BOOL: p->typeName = "BOOL", p->kind = PropKind::Bool; return;
     case VT_I2: p->typeName = "short", p->kind = PropKind::Integer; return;
@@ -26,7 +31,7 @@ void Describe(ITypeInfo* owner, const TYPEDESC& td, PropertyInfo* p) {
     case VT_PTR:
       if (td.lptdesc) {
         PropertyInfo inner;
-        Describe(owner, *td.lptdesc, &inner);
+        Describe(owner, *td.lptdesc, &inner, depth + 1);
         p->typeName = inner.typeName + "*";
         if (inner.typeName == "IFontDisp" || inner.typeName == "IFont") p->kind = PropKind::Font;
       }
@@ -57,7 +62,7 @@ void Describe(ITypeInfo* owner, const TYPEDESC& td, PropertyInfo* p) {
           p->kind = PropKind::Handle;
         } else if (ta->typekind == TKIND_ALIAS) {
           PropertyInfo inner;
-          Describe(ref, ta->tdescAlias, &inner);
+          Describe(ref, ta->tdescAlias, &inner, depth + 1);
           p->kind = inner.kind;
         }
         ref->ReleaseTypeAttr(ta);
@@ -130,6 +135,15 @@ BOOL ReadProperties(IDispatch* pDisp, std::vector<PropertyInfo>* pProps, std::st
         p.name = Utf8Of(name);
         SysFreeString(name);
         Describe(ti, fd->elemdescFunc.tdesc, &p);
+        // Read-only unless the library also declares a way to set it.
+        p.readOnlyFlag = true;
+        for (UINT j = 0; j < ta->cFuncs && p.readOnlyFlag; ++j) {
+          FUNCDESC* put = nullptr;
+          if (FAILED(ti->GetFuncDesc(j, &put))) continue;
+          if (put->memid == fd->memid && (put->invkind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF)))
+            p.readOnlyFlag = false;
+          ti->ReleaseFuncDesc(put);
+        }
         pProps->push_back(std::move(p));
       }
     }

@@ -8,6 +8,7 @@
 #include "DispCall.h"
 #include "HostForm.h"
 #include "PropertyModel.h"
+#include "PropertyDialogScript.h"
 #include "ScriptClipboard.h"
 #include "ScriptFields.h"
 #include "ScriptValue.h"
@@ -51,6 +52,7 @@ json CScriptRunner::Execute(const json& cmd) {
   const std::string& name = op->get_ref<const std::string&>();
   if (name == "invoke") return Invoke(cmd);
   if (name == "properties") return Properties();
+  if (name == "propdialog") return PropertyDialogCommand(m_pForm->Control(), cmd);
   if (name == "key") return Key(cmd);
   if (name == "char") return Char(cmd);
   if (name == "ime") return Ime(cmd);
@@ -145,6 +147,7 @@ json CScriptRunner::Properties() {
   json list = json::array();
   for (const PropertyInfo& p : props) {
     json e = {{"name", p.name}, {"dispid", p.id}, {"type", p.typeName}, {"kind", PropKindName(p.kind)}};
+    if (p.readOnlyFlag) e["readonly"] = true;
     if (!p.constants.empty()) {
       json c = json::object();
       for (const auto& [n, v] : p.constants) c[n] = v;

@@ -11,6 +11,7 @@
 
 #include "HostForm.h"
 #include "HostWindow.h"
+#include "HostText.h"
 #include "ScriptRunner.h"
 #include "ScriptStdin.h"
 #include "base/CodePage.h"
@@ -47,7 +48,7 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* err) {
     std::string a = argv[i];
     auto value = [&](std::string* out) {
       if (i + 1 >= argc) {
-        *err = a + " needs a value";
+        *err = a + HostText(" needs a value", u8" には値が要ります");
         return false;
       }
       *out = argv[++i];
@@ -67,7 +68,9 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* err) {
       char* end = nullptr;
       long ms = std::strtol(s.c_str(), &end, 10);
       if (s.empty() || *end || ms < 1 || ms > 86400000) {
-        *err = "--quit-after wants milliseconds, 1 to 86400000, not \"" + s + "\"";
+        *err = HostText("--quit-after wants milliseconds, 1 to 86400000, not \"",
+                        u8"--quit-after にはミリ秒 (1 から 86400000) を指定します。\"") +
+               s + "\"";
         return false;
       }
       o->quitAfterMs = static_cast<int>(ms);
@@ -75,25 +78,28 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* err) {
       std::string s;
       if (!value(&s)) return false;
       if (!ParseSize(s.c_str(), &o->cx, &o->cy)) {
-        *err = "--size wants WIDTHxHEIGHT, each 1 to 8192, not \"" + s + "\"";
+        *err = HostText("--size wants WIDTHxHEIGHT, each 1 to 8192, not \"",
+                        u8"--size には 幅x高さ (それぞれ 1 から 8192) を指定します。\"") +
+               s + "\"";
         return false;
       }
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-      *err = "unknown option " + a;
+      *err = HostText("unknown option ", u8"不明なオプション ") + a;
       return false;
     } else if (o->data.empty()) {
       o->data = a;
     } else {
-      *err = "more than one data file";
+      *err = HostText("more than one data file", u8"データ ファイルは一つだけです");
       return false;
     }
   }
   if (!o->script.empty() && !o->snapshot.empty()) {
-    *err = "--script and --snapshot do not go together";
+    *err = HostText("--script and --snapshot do not go together", u8"--script と --snapshot は一緒に使えません");
     return false;
   }
   if (!o->script.empty() && (!o->data.empty() || !o->form.empty())) {
-    *err = "a script loads its own files (invoke LoadFrom, loadform)";
+    *err = HostText("a script loads its own files (invoke LoadFrom, loadform)",
+                    u8"スクリプトは自分でファイルを読み込みます (invoke LoadFrom, loadform)");
     return false;
   }
   return true;
@@ -107,6 +113,7 @@ int RunSnapshot(const Options& o) {
     std::fprintf(stderr, "tolvar-host: %s\n", err.c_str());
     return 1;
   }
+  LoadHostTranslations();
   form.ShowWindow(SW_SHOW);
   if (!o.form.empty() && !form.LoadForm(o.form, &err)) {
     std::fprintf(stderr, "tolvar-host: %s\n", err.c_str());
@@ -119,9 +126,12 @@ int RunSnapshot(const Options& o) {
   PumpMessages();
   for (const RecordedMessageBox& b : boxes.Boxes())
     std::fprintf(stderr, "tolvar-host: message: %s\n", Cp932ToUtf8(b.text).c_str());
-  if (!form.ControlWindow()) std::fprintf(stderr, "tolvar-host: note: the control has no window\n");
+  if (!form.ControlWindow())
+    std::fprintf(stderr, "tolvar-host: %s\n",
+                 HostText("note: the control has no window", u8"注意: コントロールにウィンドウがありません").c_str());
   if (!UiSaveWidgetPng(form.GetSafeHwnd(), o.snapshot.c_str())) {
-    std::fprintf(stderr, "tolvar-host: %s: the picture cannot be written\n", o.snapshot.c_str());
+    std::fprintf(stderr, "tolvar-host: %s: %s\n", o.snapshot.c_str(),
+                 HostText("the picture cannot be written", u8"画像を書き込めません").c_str());
     return 1;
   }
   std::printf("%s\n", o.snapshot.c_str());
@@ -146,6 +156,7 @@ int RunScript(const Options& o) {
     std::fprintf(stderr, "tolvar-host: %s\n", err.c_str());
     return 2;
   }
+  LoadHostTranslations();
   form.ShowWindow(SW_SHOW);
   PumpMessages();
   int failed;

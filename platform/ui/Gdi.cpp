@@ -114,6 +114,12 @@ static std::string ResolveFace(const char* face, bool* fixed) {
   return kDefaultFamily;
 }
 
+}  // namespace ui
+
+std::string GetSubstituteFamily(LPCSTR lpszFace) { return ui::ResolveFace(lpszFace ? lpszFace : "", nullptr); }
+
+namespace ui {
+
 void Realize(GdiObj* o) {
   if (o->realized) return;
   bool tableFixed = false;

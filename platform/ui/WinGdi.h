@@ -194,6 +194,10 @@ BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);
 #define GetTextMetrics GetTextMetricsA
 int GetTextFaceA(HDC hdc, int c, LPSTR lpName);
 #define GetTextFace GetTextFaceA
+// Ours: the installed font family (UTF-8) that a face name is drawn with,
+// through the font substitution table: what a container's own font dialog,
+// which knows installed families only, shows for the face.
+std::string GetSubstituteFamily(LPCSTR lpszFace);
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
 BOOL LineTo(HDC hdc, int x, int y);
 BOOL Polyline(HDC hdc, const POINT* apt, int cpt);

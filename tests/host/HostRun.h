@@ -27,14 +27,16 @@ inline std::string Quoted(const std::string& s) {
 
 // args are passed as they are after the program; the script (when not empty)
 // goes to standard input.
-// shellPrefix runs before the host in the same shell (a ulimit).
+// shellPrefix runs before the host in the same shell (a ulimit, a variable).
 inline HostRun RunHost(const CTempFolder& dir, const std::string& args, const std::string& stdinText = "",
                        const std::string& shellPrefix = "") {
   static int s_n = 0;
   std::string in = dir / ("in" + std::to_string(++s_n) + ".txt");
   std::string errPath = dir / ("err" + std::to_string(s_n) + ".txt");
   WriteNativeFile(in, stdinText);
-  std::string cmd = shellPrefix + Quoted(TOLVAR_HOST_PATH) + " " + args + " < " + Quoted(in) + " 2> " + Quoted(errPath);
+  // The host speaks the locale's language: English unless a test asks for
+  // another (a shellPrefix of "LC_ALL=ja_JP.UTF-8 ").
+  std::string cmd = "unset LANGUAGE; export LC_ALL=C.UTF-8; " + shellPrefix + Quoted(TOLVAR_HOST_PATH) + " " + args + " < " + Quoted(in) + " 2> " + Quoted(errPath);
   HostRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
