@@ -124,8 +124,9 @@ void CTolvarCtrl::DrawAddresses(int nFrom, int nTo) {
   const int top = m_pEdit->m_nTopRow, h = m_nLineHeight, w = m_nCharWidth;
   int i0 = 0, i1 = m_nVisibleRows;
   if (nFrom >= 0 && nTo >= 0) {
-    i0 = nFrom / 16 - top;
-    if (i0 < 0) return;
+    // A range widened back into the row above the view (a character that
+    // starts there) still draws its rows in view.
+    i0 = std::max(nFrom / 16 - top, 0);
     // Rows out of view have no place in the column.
     i1 = std::min((nTo + 15) / 16 - top, m_nVisibleRows);
   }

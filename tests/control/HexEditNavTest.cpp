@@ -5,6 +5,7 @@
 #include <random>
 
 #include "HostedCtrl.h"
+#include "ViewScreen.h"
 
 namespace {
 
@@ -46,34 +47,6 @@ class HexEditNav : public HostedCtrl {
     EXPECT_EQ(r.hr, S_OK);
     PumpMessages();
     return r.result.v.lVal;
-  }
-  // The editor's pixels and the address column's, on a grid that meets every cell.
-  std::vector<COLORREF> Screen() const {
-    std::vector<COLORREF> px;
-    SIZE sz{};
-    UiGetSurfaceSize(EditHwnd(), &sz);
-    for (int y = 0; y < sz.cy; y += 5)
-      for (int x = 0; x < 66 * w; x += 3) px.push_back(UiGetSurfacePixel(EditHwnd(), x, y));
-    SIZE cs{};
-    UiGetSurfaceSize(ctrl->m_hWnd, &cs);
-    for (int y = hh + 1; y < cs.cy; y += 5)
-      for (int x = 0; x < 6 * w; x += 3) px.push_back(UiGetSurfacePixel(ctrl->m_hWnd, x, y));
-    // The column's last pixel row, which a whole row need not cover.
-    for (int x = 0; x < 6 * w; x += 3) px.push_back(UiGetSurfacePixel(ctrl->m_hWnd, x, cs.cy - 1));
-    return px;
-  }
-  // The point of Screen()'s i-th sample.
-  std::string Where(size_t i) const {
-    SIZE sz{};
-    UiGetSurfaceSize(EditHwnd(), &sz);
-    SIZE cs{};
-    UiGetSurfaceSize(ctrl->m_hWnd, &cs);
-    const size_t perRow = (66 * w + 2) / 3, editor = perRow * static_cast<size_t>((sz.cy + 4) / 5);
-    if (i < editor) return "editor " + std::to_string(i % perRow * 3) + "," + std::to_string(i / perRow * 5);
-    i -= editor;
-    const size_t column = 16 * static_cast<size_t>((cs.cy - hh - 1 + 4) / 5);
-    if (i >= column) return "the column's last pixel row " + std::to_string((i - column) * 3);
-    return "address column " + std::to_string(i % 16 * 3) + "," + std::to_string(hh + 1 + i / 16 * 5);
   }
   // Where the caret must be, when its row is in view.
   void ExpectCaretPlaced() const {
@@ -152,13 +125,11 @@ TEST_F(HexEditNav, ScreenAfterAnyNavigationEqualsAFullRepaint) {
         ASSERT_LE(e->m_nCaret, n);
         ASSERT_LE(e->m_nAnchor, n);
         ExpectCaretPlaced();
-        std::vector<COLORREF> shown = Screen();
+        std::vector<COLORREF> shown = ViewScreen(ctrl);
         Repaint(nullptr);
-        std::vector<COLORREF> full = Screen();
-        size_t i = 0;
-        while (i < shown.size() && i < full.size() && shown[i] == full[i]) ++i;
-        ASSERT_EQ(i, full.size()) << "first difference at " << Where(i) << "; top " << e->m_nTopRow << " anchor "
-                                  << e->m_nAnchor << " caret " << e->m_nCaret << " pane " << e->m_bTextPane;
+        ASSERT_EQ(ScreenDifference(shown, ViewScreen(ctrl), ctrl), "")
+            << "top " << e->m_nTopRow << " anchor " << e->m_nAnchor << " caret " << e->m_nCaret << " pane "
+            << e->m_bTextPane;
       }
       site.Close();
       PumpMessages();

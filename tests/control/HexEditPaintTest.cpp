@@ -231,3 +231,22 @@ TEST_F(HexEditPaint, PartialRepaintMatchesAFullRepaint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A character that starts on the row above the view widens the repaint back
+// into that row; the rows in view still get their addresses.
+TEST_F(HexEditPaint, AddressesWhenTheTopRowStartsWithASecondByte) {
+  std::vector<BYTE> d = Counting(64);
+  d[15] = 0x82, d[16] = 0xA0;
+  SetData(d);
+  Edit()->m_nTopRow = 1;
+  std::vector<UiDrawCall> frame;
+  Repaint(nullptr, &frame);
+  ASSERT_TRUE(TextAt(frame, 0, 18));
+  EXPECT_EQ(TextAt(frame, 0, 18)->text, "000010");
+  ASSERT_TRUE(TextAt(frame, 0, 18 + 2 * h));
+  EXPECT_EQ(TextAt(frame, 0, 18 + 2 * h)->text, "000030");
+}
+
+}  // namespace
