@@ -7,7 +7,7 @@
 #include "ScriptValue.h"
 #include "base/CodePage.h"
 #include "script/ScriptKeys.h"
-#include "testkit/UiDriver.h"
+#include "ui/TestHooks.h"
 #include "ui/WinUser.h"
 
 using json = nlohmann::ordered_json;
@@ -59,8 +59,10 @@ json CScriptRunner::Key(const json& cmd) {
   if (!h) return Error(kNoWindow);
   UINT code = static_cast<UINT>(vk->get<long long>());
   UINT mods = Mods(cmd);
-  PressKey(KeyTarget(h), code, mods, text ? Utf8ToUtf16(text->get<std::string>()) : KeyText(code, mods));
-  PumpMessages();
+  HWND target = KeyTarget(h);
+  UiSendKey(target, code, mods, text ? Utf8ToUtf16(text->get<std::string>()) : KeyText(code, mods), true);
+  UiSendKey(target, code, mods, u"", false);
+  UiPumpMessages();
   return json{{"ok", true}};
 }
 
@@ -72,7 +74,7 @@ json CScriptRunner::Char(const json& cmd) {
   HWND h = m_pForm->ControlWindow();
   if (!h) return Error(kNoWindow);
   PostMessageA(KeyTarget(h), WM_CHAR, static_cast<WPARAM>(code->get<long long>()), 1);
-  PumpMessages();
+  UiPumpMessages();
   return json{{"ok", true}};
 }
 
@@ -83,7 +85,7 @@ json CScriptRunner::Ime(const json& cmd) {
   HWND h = m_pForm->ControlWindow();
   if (!h) return Error(kNoWindow);
   UiSendImeCommit(KeyTarget(h), Utf8ToUtf16(text->get<std::string>()));
-  PumpMessages();
+  UiPumpMessages();
   return json{{"ok", true}};
 }
 
@@ -116,6 +118,6 @@ json CScriptRunner::Mouse(const json& cmd) {
   } else {
     return Error("\"event\" is down, move, up, rdown, rup or wheel");
   }
-  PumpMessages();
+  UiPumpMessages();
   return json{{"ok", true}};
 }

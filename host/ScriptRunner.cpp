@@ -14,7 +14,7 @@
 #include "ScriptValue.h"
 #include "base/CodePage.h"
 #include "script/ScriptSession.h"
-#include "testkit/UiDriver.h"
+#include "ui/TestHooks.h"
 
 using json = nlohmann::ordered_json;
 
@@ -35,9 +35,12 @@ json DispError(const DispAnswer& a) {
 using namespace script;
 
 CScriptRunner::CScriptRunner(CHostForm* pForm, std::ostream& out)
-    : m_pForm(pForm), m_out(out), m_pClock(new CVirtualClock) {}
+    : m_pForm(pForm), m_out(out) {
+  // Timers run on the virtual clock that only "tick" moves.
+  UiSetVirtualClock(true);
+}
 
-CScriptRunner::~CScriptRunner() = default;
+CScriptRunner::~CScriptRunner() { UiSetVirtualClock(false); }
 
 int CScriptRunner::Run(std::istream& in) {
   CScriptSession session(in, m_out);
@@ -67,15 +70,15 @@ json CScriptRunner::Execute(const json& cmd) {
     const json* ms = nullptr;
     if (!Field(cmd, "ms", json::value_t::number_integer, &ms, &err)) return Error(err);
     if (ms->get<long long>() < 0 || ms->get<long long>() > 86400000) return Error("\"ms\" must be 0 to 86400000");
-    m_pClock->Advance(static_cast<DWORD>(ms->get<long long>()));
-    PumpMessages();
+    UiAdvanceClock(static_cast<DWORD>(ms->get<long long>()));
+    UiPumpMessages();
     return json{{"ok", true}};
   }
   if (name == "usermode") {
     const json* value = nullptr;
     if (!Field(cmd, "value", json::value_t::boolean, &value, &err, true)) return Error(err);
     if (value) m_pForm->SetUserMode(value->get<bool>());
-    PumpMessages();
+    UiPumpMessages();
     return json{{"ok", true}, {"usermode", m_pForm->GetUserMode() != FALSE}};
   }
   if (name == "open" || name == "save") {
@@ -85,7 +88,7 @@ json CScriptRunner::Execute(const json& cmd) {
     if (!Field(cmd, "path", json::value_t::string, &path, &err)) return Error(err);
     BOOL ok = name == "open" ? m_pForm->LoadData(path->get<std::string>(), &err)
                              : m_pForm->SaveData(path->get<std::string>(), &err);
-    PumpMessages();
+    UiPumpMessages();
     return ok ? json{{"ok", true}} : Error(err);
   }
   if (name == "saveform" || name == "loadform") {
@@ -93,7 +96,7 @@ json CScriptRunner::Execute(const json& cmd) {
     if (!Field(cmd, "path", json::value_t::string, &path, &err)) return Error(err);
     BOOL ok = name == "saveform" ? m_pForm->SaveForm(path->get<std::string>(), &err)
                                  : m_pForm->LoadForm(path->get<std::string>(), &err);
-    PumpMessages();
+    UiPumpMessages();
     return ok ? json{{"ok", true}} : Error(err);
   }
   return Error("unknown op \"" + name + "\"");
@@ -127,7 +130,7 @@ json CScriptRunner::Invoke(const json& cmd) {
   DispAnswer a;
   InvokeByName(m_pForm->Control(), name->get<std::string>(), k, vs, &a);
   for (size_t i = 0; i < n; ++i) owned[i]->v = vs[i];
-  PumpMessages();
+  UiPumpMessages();
   if (FAILED(a.hr)) return DispError(a);
   json answer = {{"ok", true}, {"result", VariantToJson(a.result)}};
   // A method that fills an array: its contents after the call.

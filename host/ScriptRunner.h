@@ -8,7 +8,6 @@
 #include <string>
 
 class CHostForm;
-class CVirtualClock;
 
 class CScriptRunner {
  public:
@@ -36,6 +35,5 @@ class CScriptRunner {
 
   CHostForm* m_pForm;
   std::ostream& m_out;
-  std::unique_ptr<CVirtualClock> m_pClock;
   bool m_bRecording = false;
 };

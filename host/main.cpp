@@ -15,8 +15,8 @@
 #include "ScriptRunner.h"
 #include "ScriptStdin.h"
 #include "base/CodePage.h"
-#include "testkit/MessageBoxRecorder.h"
-#include "testkit/UiDriver.h"
+#include "base/MessageBox.h"
+#include "ui/TestHooks.h"
 
 namespace {
 
@@ -30,6 +30,18 @@ struct Options {
   int cx = 720, cy = 420;
   int quitAfterMs = 0;
   bool help = false;
+};
+
+// The snapshot shows no box: each one is told on standard error and takes
+// its default button.
+int TellBox(HWND, LPCSTR lpText, LPCSTR, UINT uType) {
+  std::fprintf(stderr, "tolvar-host: message: %s\n", Cp932ToUtf8(lpText ? lpText : "").c_str());
+  return DefaultMessageBoxResult(uType);
+}
+
+struct CTellBoxes {
+  MESSAGEBOXPROC m_pfnPrevious = SetMessageBoxInterceptor(&TellBox);
+  ~CTellBoxes() { SetMessageBoxInterceptor(m_pfnPrevious); }
 };
 
 bool ParseSize(const char* s, int* cx, int* cy) {
@@ -106,7 +118,7 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* err) {
 }
 
 int RunSnapshot(const Options& o) {
-  CMessageBoxRecorder boxes(0);
+  CTellBoxes boxes;
   CHostForm form;
   std::string err;
   if (!form.CreateForm(o.cx, o.cy, &err)) {
@@ -123,9 +135,7 @@ int RunSnapshot(const Options& o) {
     std::fprintf(stderr, "tolvar-host: %s\n", err.c_str());
     return 1;
   }
-  PumpMessages();
-  for (const RecordedMessageBox& b : boxes.Boxes())
-    std::fprintf(stderr, "tolvar-host: message: %s\n", Cp932ToUtf8(b.text).c_str());
+  UiPumpMessages();
   if (!form.ControlWindow())
     std::fprintf(stderr, "tolvar-host: %s\n",
                  HostText("note: the control has no window", u8"注意: コントロールにウィンドウがありません").c_str());
@@ -158,7 +168,7 @@ int RunScript(const Options& o) {
   }
   LoadHostTranslations();
   form.ShowWindow(SW_SHOW);
-  PumpMessages();
+  UiPumpMessages();
   int failed;
   {
     CScriptRunner runner(&form, std::cout);

@@ -1,0 +1,156 @@
+// The package as a user meets it: the tree installed into a fresh prefix
+// (then moved, since nothing in it may name where it was installed), a
+// container program configured as a project of its own against it with
+// find_package, the installed host in script mode, and what the installed
+// files hold and leave out.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "EmbedRun.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// The tree installed into dir/stage; moved to dir/prefix when asked.
+std::string Install(const CTempFolder& dir, bool bMove) {
+  Ran r = Sh(Quoted(TOLVAR_CMAKE) + " --install " + Quoted(TOLVAR_BUILD_DIR) + " --prefix " + Quoted(dir / "stage"));
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  if (r.code != 0) return "";
+  if (!bMove) return dir / "stage";
+  fs::rename(dir / "stage", dir / "prefix");
+  return dir / "prefix";
+}
+
+std::vector<json> Answers(const std::string& out) {
+  std::vector<json> list;
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    list.push_back(json::parse(out.substr(start, end - start), nullptr, false));
+    start = end + 1;
+  }
+  return list;
+}
+
+TEST(EmbedInstall, AContainerBuiltAgainstThePackageCreatesTheControlAndLoadsAFile) {
+  CTempPrefix dir;  // also the registry the container and the tools use
+  std::string prefix = Install(dir, true);
+  ASSERT_FALSE(prefix.empty());
+  std::string build = dir / "container";
+  Ran conf = Sh(Quoted(TOLVAR_CMAKE) + " -S " + Quoted(TOLVAR_TEST_SOURCE_DIR "/examples/container") + " -B " +
+                Quoted(build) + " -DCMAKE_PREFIX_PATH=" + Quoted(prefix) + " -DCMAKE_CXX_COMPILER=" +
+                Quoted(TOLVAR_CXX) + " -DCMAKE_BUILD_TYPE=" + TOLVAR_BUILD_TYPE);
+  ASSERT_EQ(conf.code, 0) << conf.out << conf.err;
+  Ran make = Sh(Quoted(TOLVAR_CMAKE) + " --build " + Quoted(build));
+  ASSERT_EQ(make.code, 0) << make.out << make.err;
+  std::string container = Quoted(build + "/tolvar-container");
+  std::string data = dir / "data.bin";
+  WriteNativeFile(data, std::string("\x82\xa0" "ABC\x00\xff", 7));
+
+  Ran unregistered = Sh(container + " " + Quoted(data));
+  EXPECT_EQ(unregistered.code, 2);
+  EXPECT_NE(unregistered.err.find("TOLVAR.TolvarCtrl.1 is not registered"), std::string::npos) << unregistered.err;
+
+  Ran reg = Sh(Quoted(prefix + "/bin/tolvarregsvr") + " /s " + Quoted(prefix + "/bin/Tolvar.ocx"));
+  ASSERT_EQ(reg.code, 0) << reg.out << reg.err;
+  Ran loaded = Sh(container + " " + Quoted(data));
+  EXPECT_EQ(loaded.code, 0) << loaded.err;
+  EXPECT_EQ(loaded.out, "DataLength: 7\n");
+
+  Ran missing = Sh(container + " " + Quoted(dir / "none.bin"));
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find(U8(u8"LoadFrom: ファイルオープンできません。。 (0x800A0035)")), std::string::npos)
+      << missing.err;
+}
+
+TEST(EmbedInstall, TheInstalledHostRunsScriptsAndHoldsNoneOfTheControlsCode) {
+  CTempPrefix dir;
+  std::string prefix = Install(dir, true);
+  ASSERT_FALSE(prefix.empty());
+  std::string host = prefix + "/bin/tolvar-host";
+  std::string script = dir / "script.txt";
+  WriteNativeFile(script,
+                  R"({"op":"invoke","name":"SetData","args":[{"bytes":"82a041"},3]})"
+                  "\n"
+                  R"({"op":"invoke","name":"DataLength","kind":"get"})"
+                  "\n"
+                  R"({"op":"cells","from":0,"count":9})"
+                  "\n"
+                  R"({"op":"state"})"
+                  "\n");
+  Ran r = Sh(Quoted(host) + " --script " + Quoted(script));
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  std::vector<json> a = Answers(r.out);
+  ASSERT_EQ(a.size(), 4u) << r.out;
+  EXPECT_EQ(a[1]["result"], 3);
+  EXPECT_EQ(a[2]["cells"], (json{0x0482, 0x08A0, 0x41}));
+  EXPECT_EQ(a[3]["anchor"], 0);
+  EXPECT_EQ(a[3]["dataLength"], 3);
+
+  // Linked with the platform library found beside it, and without the
+  // testkit; none of the control's classes is in it, while the module has them.
+  Ran dyn = Sh("readelf -d " + Quoted(host));
+  ASSERT_EQ(dyn.code, 0) << dyn.out;
+  EXPECT_NE(dyn.out.find("[libtolvarplatform.so]"), std::string::npos) << dyn.out;
+  EXPECT_EQ(dyn.out.find("testkit"), std::string::npos) << dyn.out;
+  EXPECT_NE(dyn.out.find("$ORIGIN/../lib"), std::string::npos) << dyn.out;
+  const char* kControlClasses = "CTolvarCtrl|CHexEditWnd|CByteBuffer|CEditHistory";
+  Ran inHost = Sh("nm -C --defined-only " + Quoted(host) + " | grep -cE '" + kControlClasses + "'");
+  EXPECT_EQ(inHost.out, "0\n");
+  Ran inModule = Sh("nm -C --defined-only " + Quoted(prefix + "/bin/Tolvar.ocx") + " | grep -cE '" + kControlClasses + "'");
+  EXPECT_NE(inModule.out, "0\n") << "the check above would not see the control's code";
+}
+
+TEST(EmbedInstall, ThePublicHeadersCompileEachAloneWithoutQt) {
+  CTempFolder dir;
+  std::string prefix = Install(dir, false);
+  ASSERT_FALSE(prefix.empty());
+  std::string include = prefix + "/include/tolvar";
+  std::vector<std::string> headers;
+  for (const auto& e : fs::recursive_directory_iterator(include))
+    if (e.is_regular_file()) headers.push_back(fs::relative(e.path(), include).string());
+  std::sort(headers.begin(), headers.end());
+  // The surface a container uses is there; the internal names are not.
+  for (const char* h : {"ui/WinUser.h", "ui/Wnd.h", "ole/ControlSite.h", "ole/Dispatch.h", "base/Registry.h"})
+    EXPECT_NE(std::find(headers.begin(), headers.end(), h), headers.end()) << h;
+  for (const std::string& h : headers) {
+    EXPECT_EQ(h.find("internal/"), std::string::npos) << h;
+    EXPECT_FALSE(h.size() > 4 && h.compare(h.size() - 4, 4, "_p.h") == 0) << h;
+  }
+  // Only the install's own folder on the include path, so a Qt header is not found.
+  std::string list = dir / "headers.txt", one = dir / "one.sh";
+  std::string text;
+  for (const std::string& h : headers) text += h + "\n";
+  WriteNativeFile(list, text);
+  WriteNativeFile(one, "printf '#include \"%s\"\\n' \"$1\" | " + Quoted(TOLVAR_CXX) +
+                           " -std=c++20 -fsyntax-only -I. -x c++ - 2>&1 || echo \"FAILED $1\"\n");
+  Ran r = Sh("cd " + Quoted(include) + " && xargs -P 8 -n 1 sh " + Quoted(one) + " < " + Quoted(list));
+  EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out;
+  EXPECT_EQ(r.code, 0) << r.out;
+}
+
+TEST(EmbedInstall, TheMenuEntryStartsTheInstalledHostOnAFile) {
+  CTempFolder dir;
+  std::string prefix = Install(dir, false);
+  ASSERT_FALSE(prefix.empty());
+  std::string entry = ReadNativeFile(prefix + "/share/applications/tolvar-host.desktop");
+  std::string host = prefix + "/bin/tolvar-host";
+  EXPECT_NE(entry.find("\nExec=\"" + host + "\" %f\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nIcon=tolvar-host\n"), std::string::npos) << entry;
+  EXPECT_EQ(access(host.c_str(), X_OK), 0);
+  struct stat st {};
+  EXPECT_EQ(stat((prefix + "/share/icons/hicolor/scalable/apps/tolvar-host.svg").c_str(), &st), 0);
+  Ran v = Sh("command -v desktop-file-validate");
+  if (v.code != 0) GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed: the entry is not validated";
+  Ran valid = Sh("desktop-file-validate " + Quoted(prefix + "/share/applications/tolvar-host.desktop"));
+  EXPECT_EQ(valid.code, 0) << valid.out << valid.err;
+  EXPECT_EQ(valid.out, "");
+}
+
+}  // namespace
