@@ -4,7 +4,7 @@
 #pragma once
 #include <QPainter>
 
-#include "ui/Gdi.h"
+#include "ui/Gdi_p.h"
 
 namespace ui {
 

@@ -23,7 +23,7 @@
 #include "base/CodePage.h"
 #include "base/GlobalMem.h"
 #include "base/WinError.h"
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 #define ERROR_CLIPBOARD_NOT_OPEN 1418L
 

@@ -10,7 +10,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-#include "ui/ControlsInternal.h"
+#include "ui/Controls_p.h"
 
 namespace ui {
 namespace {

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <cstring>
 
-#include "ui/ControlEdit.h"
+#include "ui/ControlEdit_p.h"
 
 namespace ui {
 namespace {

@@ -1,7 +1,7 @@
 // Edit fields ("Edit"): a line edit whose changes all come through the
 // window procedure. Typed characters arrive as WM_CHAR, one code page 932
 // byte each, so a subclass that drops a character keeps it from the field.
-#include "ui/ControlEdit.h"
+#include "ui/ControlEdit_p.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -11,7 +11,7 @@
 
 #include "base/CodePage.h"
 #include "base/GlobalMem.h"
-#include "ui/WindowWidget.h"
+#include "ui/WindowWidget_p.h"
 
 namespace ui {
 

@@ -2,7 +2,7 @@
 // mnemonic underlined.
 #include <QLabel>
 
-#include "ui/ControlsInternal.h"
+#include "ui/Controls_p.h"
 
 namespace ui {
 namespace {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 using namespace ui;
 

@@ -3,7 +3,7 @@
 // the screen's and memory ones, with what is selected into them.
 #include <set>
 
-#include "ui/Gdi.h"
+#include "ui/Gdi_p.h"
 
 namespace ui {
 namespace {

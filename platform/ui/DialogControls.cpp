@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "base/CodePage.h"
-#include "ui/ControlsInternal.h"
-#include "ui/WindowWidget.h"
+#include "ui/Controls_p.h"
+#include "ui/WindowWidget_p.h"
 
 BOOL RegisterClassWithWidget(const WNDCLASSA* wc, ui::WidgetFactory factory);
 

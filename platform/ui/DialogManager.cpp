@@ -10,7 +10,7 @@
 #include "ui/DialogHooks.h"
 #include "ui/DialogInternal.h"
 #include "ui/DialogTemplate.h"
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 #include "ui/Wnd.h"
 
 #ifndef ERROR_INVALID_WINDOW_HANDLE

@@ -10,7 +10,7 @@
 #include "base/CodePage.h"
 #include "base/Registry.h"
 #include "ui/FontTable.h"
-#include "ui/Gdi.h"
+#include "ui/Gdi_p.h"
 
 namespace ui {
 namespace {

@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <QTimer>
 
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 namespace ui {
 namespace {

@@ -12,8 +12,8 @@
 #include <QWindow>
 
 #include "base/CodePage.h"
-#include "ui/Gdi.h"
-#include "ui/WindowWidget.h"
+#include "ui/Gdi_p.h"
+#include "ui/WindowWidget_p.h"
 
 namespace ui {
 namespace {

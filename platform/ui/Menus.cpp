@@ -11,7 +11,7 @@
 
 #include "base/CodePage.h"
 #include "base/WinError.h"
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 struct HMENU__ {
   struct Item {

@@ -7,7 +7,7 @@
 
 #include "base/CodePage.h"
 #include "base/MessageBox.h"
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 namespace {
 

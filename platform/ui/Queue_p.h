@@ -4,7 +4,7 @@
 #pragma once
 #include <set>
 
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 namespace ui {
 

@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 namespace ui {
 namespace {

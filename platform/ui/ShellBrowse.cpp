@@ -9,7 +9,7 @@
 #include "base/CodePage.h"
 #include "base/Paths.h"
 #include "ui/DialogHooks.h"
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 #include "ui/Shell.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "base/MessageBox.h"
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 int PresentMessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 

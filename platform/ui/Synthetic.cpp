@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "ui/WindowWidget.h"
+#include "ui/WindowWidget_p.h"
 
 using namespace ui;
 

@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QScreen>
 
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 int GetSystemMetrics(int i) {
   switch (i) {

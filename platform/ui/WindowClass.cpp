@@ -3,7 +3,7 @@
 #include <map>
 
 #include "base/WinError.h"
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 namespace ui {
 namespace {

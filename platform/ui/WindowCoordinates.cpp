@@ -1,5 +1,5 @@
 // Mapping points between a window's client area and the screen.
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 using namespace ui;
 

@@ -4,8 +4,8 @@
 
 #include "base/CodePage.h"
 #include "base/WinError.h"
-#include "ui/Internal.h"
-#include "ui/WindowWidget.h"
+#include "ui/Internal_p.h"
+#include "ui/WindowWidget_p.h"
 
 using namespace ui;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 namespace ui {
 namespace {

@@ -1,7 +1,7 @@
 // The window longs: style, id, procedure, user data and the class's extra
 // window bytes.
 #include "base/WinError.h"
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 using namespace ui;
 

@@ -2,7 +2,7 @@
 // widgets.
 #include <QGuiApplication>
 
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 using namespace ui;
 

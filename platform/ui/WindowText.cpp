@@ -1,7 +1,7 @@
 // Window texts. The texts of another thread's window go through SendMessage,
 // which its thread serves (a worker sets a page's texts so).
 #include "base/CodePage.h"
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 namespace ui {
 // The window's own text, used by DefWindowProc; a top-level window shows it

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/WinError.h"
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 using namespace ui;
 

@@ -1,5 +1,5 @@
 // Qt input turned into messages, and the surface shown with the caret over it.
-#include "ui/WindowWidget.h"
+#include "ui/WindowWidget_p.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

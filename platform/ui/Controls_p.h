@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ui/DialogInternal.h"
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 namespace ui {
 

@@ -5,7 +5,7 @@
 #include <QRegion>
 #include <vector>
 
-#include "ui/Internal.h"
+#include "ui/Internal_p.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <QLineEdit>
 
-#include "ui/ControlsInternal.h"
+#include "ui/Controls_p.h"
 
 namespace ui {
 
