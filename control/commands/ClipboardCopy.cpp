@@ -11,6 +11,16 @@
 
 namespace {
 
+// A movable shared block of n bytes, locked; null with nothing kept when it
+// cannot be had or locked.
+void* NewLockedBlock(size_t n, HGLOBAL* phBlock) {
+  *phBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, n);
+  if (!*phBlock) return nullptr;
+  void* p = GlobalLock(*phBlock);
+  if (!p) GlobalFree(*phBlock);
+  return p;
+}
+
 // Puts the block on the clipboard as the only format there. The clipboard
 // owns it then; on any failure it is freed here.
 BOOL PlaceAlone(HWND hOwner, UINT nFormat, HGLOBAL hBlock) {
@@ -36,13 +46,9 @@ int CHexEditWnd::GetBytes(int nOffset, int nLen, BYTE* pDest) const {
 int CHexEditWnd::Copy() {
   const int nStart = SelStart(), n = SelEnd() - nStart;
   if (n <= 0) return 0;
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, ClipBlockSize(n));
-  if (!h) return 0;
-  auto* p = static_cast<BYTE*>(GlobalLock(h));
-  if (!p) {
-    GlobalFree(h);
-    return 0;
-  }
+  HGLOBAL h;
+  auto* p = static_cast<BYTE*>(NewLockedBlock(ClipBlockSize(n), &h));
+  if (!p) return 0;
   PutClipCount(p, n);
   GetBytes(nStart, n, p + kClipCountSize);
   GlobalUnlock(h);
@@ -52,13 +58,9 @@ int CHexEditWnd::Copy() {
 int CHexEditWnd::DumpCopy() {
   const int nStart = SelStart(), n = SelEnd() - nStart;
   if (n <= 0) return 0;
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DumpTextSize(n));
-  if (!h) return 0;
-  auto* p = static_cast<char*>(GlobalLock(h));
-  if (!p) {
-    GlobalFree(h);
-    return 0;
-  }
+  HGLOBAL h;
+  auto* p = static_cast<char*>(NewLockedBlock(DumpTextSize(n), &h));
+  if (!p) return 0;
   std::vector<BYTE> bytes(static_cast<size_t>(n));
   GetBytes(nStart, n, bytes.data());
   FormatDumpText(bytes.data(), n, p);

@@ -177,6 +177,12 @@ std::string Key(char letter) {
   return R"({"op":"key","vk":)" + std::to_string(static_cast<int>(letter)) + R"(,"ctrl":true})";
 }
 
+// Ctrl+V in the host, then its data (GetData into 12 bytes).
+json PasteAndGetData(CChild& host) {
+  if (host.Answer(Key('V')).value("ok", false) != true) ADD_FAILURE() << "Ctrl+V was refused";
+  return host.Answer(kGetData);
+}
+
 TEST_F(ClipboardProcesses, WhatOneHostCopiesAnotherPastesWhileTheFirstRuns) {
   CChild first;
   ASSERT_TRUE(StartHost(&first));
@@ -189,8 +195,7 @@ TEST_F(ClipboardProcesses, WhatOneHostCopiesAnotherPastesWhileTheFirstRuns) {
   json seen = second.Answer(R"({"op":"clipboard"})");
   EXPECT_EQ(seen.value("private", ""), "030000000041ff");
   EXPECT_FALSE(seen.contains("text"));
-  ASSERT_EQ(second.Answer(Key('V')).value("ok", false), true);
-  json data = second.Answer(kGetData);
+  json data = PasteAndGetData(second);
   EXPECT_EQ(data.value("result", -1), 3);
   EXPECT_EQ(data.value("array", ""), "0041ff000000000000000000");
 
@@ -202,8 +207,7 @@ TEST_F(ClipboardProcesses, WhatOneHostCopiesAnotherPastesWhileTheFirstRuns) {
   EXPECT_EQ(text.value("text", ""), "0041");
   EXPECT_FALSE(text.contains("private"));
   ASSERT_EQ(first.Answer(R"({"op":"invoke","name":"Select","args":[4,4]})").value("ok", false), true);
-  ASSERT_EQ(first.Answer(Key('V')).value("ok", false), true);
-  EXPECT_EQ(first.Answer(kGetData).value("array", ""), "0041ff423030343100000000");
+  EXPECT_EQ(PasteAndGetData(first).value("array", ""), "0041ff423030343100000000");
   EXPECT_EQ(second.Wait(), 0);
 
   // Once the host that holds the clipboard has gone, nothing is offered.
@@ -213,8 +217,7 @@ TEST_F(ClipboardProcesses, WhatOneHostCopiesAnotherPastesWhileTheFirstRuns) {
   json after = third.Answer(R"({"op":"clipboard"})");
   EXPECT_EQ(after.value("formats", json::array()), json::array());
   ASSERT_EQ(third.Answer(kSetData).value("ok", false), true);
-  ASSERT_EQ(third.Answer(Key('V')).value("ok", false), true);
-  EXPECT_EQ(third.Answer(kGetData).value("result", -1), 4);
+  EXPECT_EQ(PasteAndGetData(third).value("result", -1), 4);
   EXPECT_EQ(third.Wait(), 0);
 }
 
@@ -227,8 +230,7 @@ TEST_F(ClipboardProcesses, APlainQtProgramsTextPastesAsCodePage932) {
   json seen = host.Answer(R"({"op":"clipboard"})");
   EXPECT_EQ(seen.value("text", ""), kOutsideText);
   EXPECT_EQ(seen.value("textBytes", ""), "93fa967b8cea3f3f41");
-  ASSERT_EQ(host.Answer(Key('V')).value("ok", false), true);
-  json data = host.Answer(kGetData);
+  json data = PasteAndGetData(host);
   EXPECT_EQ(data.value("result", -1), 9);
   EXPECT_EQ(data.value("array", "").substr(0, 18), "93fa967b8cea3f3f41");
   EXPECT_EQ(host.Wait(), 0);
@@ -246,8 +248,7 @@ TEST_F(ClipboardProcesses, ABlockSetAsAnotherProgramWouldIsReadByAnotherHost) {
   json seen = host.Answer(R"({"op":"clipboard"})");
   EXPECT_EQ(seen.value("private", ""), "10000000abcd");
   EXPECT_EQ(seen.value("text", ""), "ignored");
-  ASSERT_EQ(host.Answer(Key('V')).value("ok", false), true);
-  json data = host.Answer(kGetData);
+  json data = PasteAndGetData(host);
   EXPECT_EQ(data.value("result", -1), 2);
   EXPECT_EQ(data.value("array", "").substr(0, 4), "abcd");
   EXPECT_EQ(host.Wait(), 0);
