@@ -95,11 +95,24 @@ BOOL CHexEditWnd::TranslateKey(UINT nChar, LPARAM lParam) {
     }
     return TRUE;
   }
+  if (nChar == VK_F5) {
+    if (!m_pCtrl->m_bReadOnly) RunReplaceDialog();
+    return TRUE;
+  }
   if (!(GetKeyState(VK_CONTROL) & 0x8000)) return FALSE;
   const BOOL bReadOnly = m_pCtrl->m_bReadOnly;
   switch (nChar) {
     case VK_TAB:
       SwitchPane();
+      return TRUE;
+    case 'J':
+      RunJumpDialog();
+      return TRUE;
+    case 'F':
+      RunFindDialog();
+      return TRUE;
+    case 'L':
+      RunSelectDialog();
       return TRUE;
     case 'C':
       if (m_nAnchor != m_nCaret) Copy();

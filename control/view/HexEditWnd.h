@@ -13,6 +13,7 @@
 
 #include "base/StringList.h"
 #include "store/EditHistory.h"
+#include "ui/Controls.h"
 #include "ui/DC.h"
 #include "ui/Wnd.h"
 #include "view/SjisClass.h"
@@ -95,6 +96,19 @@ class CHexEditWnd : public CWnd {
   BOOL ReplaceOne(BOOL bShowCaret, BOOL bMessage);
   int ReplaceAll(BOOL bInSelection, BOOL bMessage);
   CString GetSearchDataText() const;
+  // The search boxes (../search/SearchHistory.cpp): a box's text as data
+  // (1 to 256 bytes, 0 for none, -1 refused after telling the user), and the
+  // recent lists behind their drop-downs.
+  int ParseSearchData(CComboBox* pBox, BOOL bText, BYTE* pOut);
+  void AddSearchHistory(CComboBox* pBox, const BYTE* pData, BOOL bHex, BOOL bSearch, int nLength);
+  void FillSearchHistory(CComboBox* pBox, BOOL bHex, BOOL bSearch);
+
+  // The jump and select-by-address dialogs (../commands/AddressCommands.cpp).
+  void RunJumpDialog();
+  void RunSelectDialog();
+  // The find and replace dialogs (../search/FindCommand.cpp, ReplaceCommand.cpp).
+  void RunFindDialog();
+  void RunReplaceDialog();
   void StepHistory(bool bUndo);
   // After an undo or redo at p: the change shown (its rows, or the view
   // centred on it) and the caret at p.

@@ -1,0 +1,52 @@
+// The search boxes' side of the search data: reading a box into bytes with
+// the user told what is wrong, and the recent lists behind the drop-downs.
+#include "search/SearchData.h"
+#include "ui/Controls.h"
+#include "view/HexEditWnd.h"
+
+namespace {
+
+const char kBadBinary[] = "バイナリデータは正しくありません";
+const char kTooLong[] = "データ長は%dを超えています";
+
+CStringList& ChooseList(CHexEditWnd* e, BOOL bHex, BOOL bSearch) {
+  if (bSearch) return bHex ? e->m_histSearchBinary : e->m_histSearchText;
+  return bHex ? e->m_histReplaceBinary : e->m_histReplaceText;
+}
+
+}  // namespace
+
+int CHexEditWnd::ParseSearchData(CComboBox* pBox, BOOL bText, BYTE* pOut) {
+  CString text;
+  pBox->GetWindowText(text);
+  SearchParseResult r = ParseSearchText(text, text.GetLength(), bText, pOut);
+  if (r.error == SearchParseError::None) return r.nBytes;
+  if (r.error == SearchParseError::Syntax) {
+    pBox->MessageBox(kBadBinary, nullptr, MB_OK | MB_ICONHAND);
+    pBox->SetFocus();
+    pBox->SetEditSel(r.nErrorIndex, r.nErrorIndex);
+  } else {
+    CString msg;
+    msg.Format(kTooLong, kMaxSearchData);
+    pBox->MessageBox(msg, nullptr, MB_OK | MB_ICONHAND);
+    pBox->SetFocus();
+  }
+  return -1;
+}
+
+void CHexEditWnd::AddSearchHistory(CComboBox* pBox, const BYTE* pData, BOOL bHex, BOOL bSearch, int nLength) {
+  CStringList& list = ChooseList(this, bHex, bSearch);
+  CString entry = bHex ? FormatHexBytes(pData, nLength) : CString(reinterpret_cast<const char*>(pData));
+  AddHistoryEntry(list, entry, bHex);
+  CString edit;
+  pBox->GetWindowText(edit);
+  while (pBox->GetCount() > 0) pBox->DeleteString(0);
+  pBox->SetWindowText(edit);
+  for (POSITION pos = list.GetHeadPosition(); pos;) pBox->AddString(list.GetNext(pos));
+}
+
+void CHexEditWnd::FillSearchHistory(CComboBox* pBox, BOOL bHex, BOOL bSearch) {
+  CStringList& list = ChooseList(this, bHex, bSearch);
+  pBox->ResetContent();
+  for (POSITION pos = list.GetHeadPosition(); pos;) pBox->AddString(list.GetNext(pos));
+}
