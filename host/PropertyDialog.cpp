@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <climits>
 #include <memory>
+#include <type_traits>
 
 #include "DispCall.h"
 #include "HostText.h"
@@ -60,23 +61,19 @@ bool PutProp(IDispatch* d, const std::string& name, VARIANT v, std::string* err)
   return true;
 }
 
-LONG AsLong(const VARIANT& v) {
+// A value as a number of the wanted type; 0 when it does not convert.
+template <class T>
+T As(const VARIANT& v) {
+  constexpr bool real = std::is_floating_point_v<T>;
   VARIANT c;
   VariantInit(&c);
-  LONG n = 0;
-  if (SUCCEEDED(VariantChangeType(&c, &v, 0, VT_I4))) n = c.lVal;
+  T n = 0;
+  if (SUCCEEDED(VariantChangeType(&c, &v, 0, real ? VT_R8 : VT_I4))) n = real ? static_cast<T>(c.dblVal) : static_cast<T>(c.lVal);
   VariantClear(&c);
   return n;
 }
-
-double AsDouble(const VARIANT& v) {
-  VARIANT c;
-  VariantInit(&c);
-  double d = 0;
-  if (SUCCEEDED(VariantChangeType(&c, &v, 0, VT_R8))) d = c.dblVal;
-  VariantClear(&c);
-  return d;
-}
+LONG AsLong(const VARIANT& v) { return As<LONG>(v); }
+double AsDouble(const VARIANT& v) { return As<double>(v); }
 
 VARIANT Long(LONG n) {
   VARIANT v;
