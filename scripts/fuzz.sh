@@ -18,9 +18,17 @@ if [ "$target" = list ]; then
   exit 0
 fi
 [ -d "$root/fuzz/corpus/$target" ] || { echo "fuzz.sh: no target $target (fuzz.sh list)" >&2; exit 2; }
-CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DTOLVAR_FUZZ=ON -DTOLVAR_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
-cmake --build "$dir" -j"${TOLVAR_FUZZ_JOBS:-8}" --target "fuzz_$target"
+# Several runs may start at once: one builds at a time, the others then find
+# their target built. TOLVAR_FUZZ_NOBUILD=1 runs what is there.
+if [ -z "${TOLVAR_FUZZ_NOBUILD:-}" ]; then
+  mkdir -p "$dir"
+  (
+    flock 9
+    CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DTOLVAR_FUZZ=ON -DTOLVAR_BENCH=OFF \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+    cmake --build "$dir" -j"${TOLVAR_FUZZ_JOBS:-8}" --target "fuzz_$target"
+  ) 9> "$dir/.build.lock"
+fi
 [ "$seconds" -gt 0 ] || exit 0
 work="$dir/corpus/$target"
 findings="$dir/findings/$target"

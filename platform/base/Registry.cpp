@@ -292,17 +292,26 @@ class CCall {
     if ((m_err = m_txn->Begun())) return;
     m_err = Resolve(hKey, create, &m_id, &m_sam);
   }
+  // With a subkey path as well: the key it leads to, which must exist.
+  CCall(HKEY hKey, LPCSTR lpSubKey, bool write) : CCall(hKey, write, false) {
+    LONG split = SplitPath(lpSubKey, &m_names);
+    if (split != ERROR_SUCCESS) m_err = split;
+    else if (m_err == ERROR_SUCCESS) m_err = Walk(m_id, m_names, false, &m_target, nullptr);
+  }
   LONG Error() const { return m_err; }
   sqlite3_int64 Key() const { return m_id; }
   REGSAM Access() const { return m_sam; }
+  sqlite3_int64 Target() const { return m_target; }
+  const std::vector<std::string>& Names() const { return m_names; }
   LONG Commit() { return m_txn->Commit(); }
 
  private:
   std::lock_guard<std::mutex> m_lock;
   LONG m_err = ERROR_SUCCESS;
   std::optional<CTransaction> m_txn;
-  sqlite3_int64 m_id = 0;
+  sqlite3_int64 m_id = 0, m_target = 0;
   REGSAM m_sam = 0;
+  std::vector<std::string> m_names;
 };
 
 // Names longer than the original's limits are refused, counted in
@@ -416,14 +425,10 @@ LONG RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired
   (void)ulOptions;
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
-  std::vector<std::string> names;
-  if (LONG r = SplitPath(lpSubKey, &names)) return r;
-  CCall call(hKey, false, false);
+  CCall call(hKey, lpSubKey, false);
   if (LONG r = call.Error()) return r;
-  sqlite3_int64 id = 0;
-  if (LONG r = Walk(call.Key(), names, false, &id, nullptr)) return r;
   if (LONG r = call.Commit()) return r;
-  *phkResult = NewHandle(id, samDesired);
+  *phkResult = NewHandle(call.Target(), samDesired);
   return ERROR_SUCCESS;
 }
 
@@ -549,13 +554,10 @@ LONG RegDeleteValue(HKEY hKey, LPCSTR lpValueName) {
 
 LONG RegDeleteKey(HKEY hKey, LPCSTR lpSubKey) {
   if (!lpSubKey) return ERROR_INVALID_PARAMETER;
-  std::vector<std::string> names;
-  if (LONG r = SplitPath(lpSubKey, &names)) return r;
-  CCall call(hKey, true, false);
+  CCall call(hKey, lpSubKey, true);
   if (LONG r = call.Error()) return r;
-  sqlite3_int64 id = 0;
-  if (LONG r = Walk(call.Key(), names, false, &id, nullptr)) return r;
-  if (IsRoot(id) || (names.empty() && hKey == HKEY_CLASSES_ROOT)) return ERROR_ACCESS_DENIED;
+  sqlite3_int64 id = call.Target();
+  if (IsRoot(id) || (call.Names().empty() && hKey == HKEY_CLASSES_ROOT)) return ERROR_ACCESS_DENIED;
   {
     CStatement st("SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
     if (st.Bind(1, id).Step()) return ERROR_ACCESS_DENIED;
@@ -566,13 +568,10 @@ LONG RegDeleteKey(HKEY hKey, LPCSTR lpSubKey) {
 }
 
 LONG RegDeleteTree(HKEY hKey, LPCSTR lpSubKey) {
-  std::vector<std::string> names;
-  if (LONG r = SplitPath(lpSubKey, &names)) return r;
-  CCall call(hKey, true, false);
+  CCall call(hKey, lpSubKey, true);
   if (LONG r = call.Error()) return r;
-  sqlite3_int64 id = 0;
-  if (LONG r = Walk(call.Key(), names, false, &id, nullptr)) return r;
-  bool self = !names.empty();
+  sqlite3_int64 id = call.Target();
+  bool self = !call.Names().empty();
   if (self && IsRoot(id)) return ERROR_ACCESS_DENIED;
   if (LONG r = DeleteBelow(id, self)) return r;
   return call.Commit();
