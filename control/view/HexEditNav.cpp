@@ -85,6 +85,9 @@ void CHexEditWnd::SwitchPane() {
   SetInputPane(!m_bTextPane);
   int a = m_nAnchor, c = m_nCaret;
   const int N = DataLength();
+  // The end position holds no byte: back in the hexadecimal pane its caret
+  // stands on the high digit, where a digit appends.
+  if (!m_bTextPane && c >= N) m_bLowNibble = FALSE;
   if (m_bTextPane && enc == ENCODE_SJIS) {
     if (a == c) {
       if (c < N && IsSecondByteAt(c)) a = c = c - 1;

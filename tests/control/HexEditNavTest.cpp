@@ -233,12 +233,23 @@ TEST_F(HexEditNav, ShiftJisTextPaneSkipsSecondBytes) {
 TEST_F(HexEditNav, SwitchPaneWithoutTextPane) {
   ASSERT_TRUE(HostRows(false));
   SetData(Counting(40));
-  Edit()->SwitchPane();
-  ASSERT_TRUE(Edit()->m_bTextPane);
-  Put(u"TextEncode", Var::I4(ENCODE_NONE));
-  EXPECT_FALSE(Edit()->m_bTextPane);
-  Edit()->SwitchPane();
-  EXPECT_FALSE(Edit()->m_bTextPane);
+  // Every negative encoding means no text pane.
+  for (LONG none : {LONG{ENCODE_NONE}, LONG{-2}}) {
+    SCOPED_TRACE(none);
+    Put(u"TextEncode", Var::I4(ENCODE_SJIS));
+    Edit()->SwitchPane();
+    ASSERT_TRUE(Edit()->m_bTextPane);
+    Put(u"TextEncode", Var::I4(none));
+    EXPECT_FALSE(Edit()->m_bTextPane);
+    Edit()->SwitchPane();
+    EXPECT_FALSE(Edit()->m_bTextPane);
+    Key(VK_TAB, UI_MOD_CONTROL);
+    EXPECT_FALSE(Edit()->m_bTextPane);
+    // Setting it again from the hexadecimal pane leaves the caret there.
+    Put(u"TextEncode", Var::I4(ENCODE_SJIS));
+    Put(u"TextEncode", Var::I4(none));
+    EXPECT_FALSE(Edit()->m_bTextPane);
+  }
 }
 
 TEST_F(HexEditNav, CtrlTabSwitchesThePaneAndTabAloneDoesNot) {

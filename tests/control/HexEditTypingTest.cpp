@@ -230,6 +230,22 @@ TEST_F(HexEditTyping, TypingIntoTheCutOffRowScrollsItIn) {
   EXPECT_EQ(Edit()->GetScrollPos(SB_VERT), 2);
 }
 
+TEST_F(HexEditTyping, BackAtTheEndFromTheTextPaneTheCaretIsOnTheHighDigit) {
+  SetData(Counting(8));
+  Place(7, 7, false);
+  Key(VK_RIGHT);
+  ASSERT_TRUE(Edit()->m_bLowNibble);
+  ToTextPane();
+  Key(VK_RIGHT);
+  ASSERT_EQ(Edit()->m_nCaret, 8);
+  Key(VK_TAB, UI_MOD_CONTROL);
+  EXPECT_FALSE(Edit()->m_bLowNibble);
+  Chars("5");
+  std::vector<BYTE> want = Counting(8);
+  want.push_back(0x50);
+  EXPECT_EQ(Data(), want);
+}
+
 TEST_F(HexEditTyping, BackspaceAtTheTopRowBringsTheCaretsRowIn) {
   SetData(Counting(1000));
   Edit()->ScrollTo(50);
