@@ -4,47 +4,10 @@
 //
 // Failing operations throw CFileException by value.
 #pragma once
+#include "base/FileException.h"
 #include "base/Object.h"
 #include "base/String.h"
 #include "base/WinTypes.h"
-
-class CException : public CObject {
- public:
-  // Exceptions are thrown by value here; Delete is kept for callers written
-  // in the original style and does nothing.
-  void Delete() {}
-};
-
-class CFileException : public CException {
- public:
-  enum {
-    none,
-    genericException,
-    fileNotFound,
-    badPath,
-    tooManyOpenFiles,
-    accessDenied,
-    invalidFile,
-    removeCurrentDir,
-    directoryFull,
-    badSeek,
-    hardIO,
-    sharingViolation,
-    lockViolation,
-    diskFull,
-    endOfFile
-  };
-
-  explicit CFileException(int cause = none, LONG lOsError = -1, LPCSTR lpszFileName = nullptr)
-      : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszFileName) {}
-
-  static int OsErrorToException(LONG lOsError);
-  [[noreturn]] static void ThrowOsError(LONG lOsError, LPCSTR lpszFileName = nullptr);
-
-  int m_cause;
-  LONG m_lOsError;  // a platform error code (ERROR_...)
-  CString m_strFileName;
-};
 
 class CFile : public CObject {
  public:

@@ -46,42 +46,7 @@ BOOL PX_String(CPropExchange* pPX, LPCSTR pszPropName, CString& strValue, LPCSTR
 BOOL PX_Font(CPropExchange* pPX, LPCSTR pszPropName, CFontHolder& font, const FONTDESC* pFontDesc = nullptr,
              LPFONTDISP pFontDispAmbient = nullptr);
 
-// The three directions. A property-bag save leaves out values equal to their
-// defaults unless all properties are asked for; a load takes a missing or
-// ill-typed value as its default. Streams hold the values in exchange order.
-class CPropbagPropExchange : public CPropExchange {
- public:
-  CPropbagPropExchange(IPropertyBag* pPropBag, IErrorLog* pErrorLog, BOOL bLoading, BOOL bSaveAllProperties = FALSE);
-  BOOL ExchangeVersion(DWORD& dwVersionLoaded, DWORD dwVersionDefault, BOOL bConvert) override;
-  BOOL ExchangeProp(LPCSTR pszPropName, VARTYPE vtProp, void* pvProp, const void* pvDefault = nullptr) override;
-  BOOL ExchangeFontProp(LPCSTR pszPropName, CFontHolder& font, const FONTDESC* pFontDesc,
-                        LPFONTDISP pFontDispAmbient) override;
-
- private:
-  IPropertyBag* m_pPropBag;
-  IErrorLog* m_pErrorLog;
-  BOOL m_bSaveAllProperties;
-};
-
-class CStreamPropExchange : public CPropExchange {
- public:
-  CStreamPropExchange(IStream* pStream, BOOL bLoading);
-  BOOL ExchangeVersion(DWORD& dwVersionLoaded, DWORD dwVersionDefault, BOOL bConvert) override;
-  BOOL ExchangeProp(LPCSTR pszPropName, VARTYPE vtProp, void* pvProp, const void* pvDefault = nullptr) override;
-  BOOL ExchangeFontProp(LPCSTR pszPropName, CFontHolder& font, const FONTDESC* pFontDesc,
-                        LPFONTDISP pFontDispAmbient) override;
-
- private:
-  BOOL ReadBytes(void* p, ULONG cb);
-  BOOL WriteBytes(const void* p, ULONG cb);
-  IStream* m_pStream;
-};
-
-class CResetPropExchange : public CPropExchange {
- public:
-  CResetPropExchange();
-  BOOL ExchangeVersion(DWORD& dwVersionLoaded, DWORD dwVersionDefault, BOOL bConvert) override;
-  BOOL ExchangeProp(LPCSTR pszPropName, VARTYPE vtProp, void* pvProp, const void* pvDefault = nullptr) override;
-  BOOL ExchangeFontProp(LPCSTR pszPropName, CFontHolder& font, const FONTDESC* pFontDesc,
-                        LPFONTDISP pFontDispAmbient) override;
-};
+// The three directions, so that this header still gives them.
+#include "ole/PropbagPropExchange.h"
+#include "ole/ResetPropExchange.h"
+#include "ole/StreamPropExchange.h"

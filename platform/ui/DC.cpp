@@ -1,4 +1,4 @@
-// CDC and the class-library GDI objects, with their temporary handle maps.
+// CDC and the device contexts of a window, with the temporary map of DC handles.
 #include "ui/DC.h"
 
 #include <map>
@@ -7,34 +7,6 @@
 #include "ui/Wnd.h"
 
 namespace {
-template <class T, class H>
-std::map<H, std::unique_ptr<T>>& Temps() {
-  static std::map<H, std::unique_ptr<T>> s;
-  return s;
-}
-
-template <class T, class H>
-T* TempFor(H h) {
-  if (!h) return nullptr;
-  auto& m = Temps<T, H>();
-  auto& p = m[h];
-  if (!p) {
-    p = std::make_unique<T>();
-    p->m_hObject = reinterpret_cast<HGDIOBJ>(h);
-  }
-  return p.get();
-}
-
-template <class T, class H>
-void DropTemp(HGDIOBJ h) {
-  auto& m = Temps<T, H>();
-  auto it = m.find(reinterpret_cast<H>(h));
-  if (it != m.end()) {
-    it->second->m_hObject = nullptr;  // the handle is gone; the wrapper must not delete it again
-    m.erase(it);
-  }
-}
-
 std::map<HDC, std::unique_ptr<CDC>>& DCTemps() {
   static std::map<HDC, std::unique_ptr<CDC>> s;
   return s;
@@ -42,46 +14,6 @@ std::map<HDC, std::unique_ptr<CDC>>& DCTemps() {
 }  // namespace
 
 void AfxOnDCDeleted(HDC hDC) { DCTemps().erase(hDC); }
-
-void AfxOnGdiObjectDeleted(HGDIOBJ h) {
-  DropTemp<CFont, HFONT>(h);
-  DropTemp<CPen, HPEN>(h);
-  DropTemp<CBrush, HBRUSH>(h);
-}
-
-BOOL CGdiObject::Attach(HGDIOBJ h) {
-  if (!h || m_hObject) return FALSE;
-  m_hObject = h;
-  return TRUE;
-}
-
-HGDIOBJ CGdiObject::Detach() {
-  HGDIOBJ h = m_hObject;
-  m_hObject = nullptr;
-  return h;
-}
-
-BOOL CGdiObject::DeleteObject() {
-  if (!m_hObject) return FALSE;
-  HGDIOBJ h = Detach();
-  return ::DeleteObject(h);
-}
-
-CFont* CFont::FromHandle(HFONT h) { return TempFor<CFont, HFONT>(h); }
-CPen* CPen::FromHandle(HPEN h) { return TempFor<CPen, HPEN>(h); }
-CBrush* CBrush::FromHandle(HBRUSH h) { return TempFor<CBrush, HBRUSH>(h); }
-
-BOOL CFont::CreateFontIndirect(const LOGFONTA* lf) { return Attach(reinterpret_cast<HGDIOBJ>(::CreateFontIndirectA(lf))); }
-
-BOOL CFont::CreatePointFont(int nPointSize, LPCSTR face, CDC*) {
-  LOGFONTA lf{};
-  lf.lfHeight = -(nPointSize * 96 / 720);
-  lf.lfCharSet = DEFAULT_CHARSET;
-  if (face) {
-    for (int i = 0; i < LF_FACESIZE - 1 && face[i]; ++i) lf.lfFaceName[i] = face[i];
-  }
-  return CreateFontIndirect(&lf);
-}
 
 CDC* CDC::FromHandle(HDC h) {
   if (!h) return nullptr;

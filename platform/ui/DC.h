@@ -1,4 +1,4 @@
-// CDC, CClientDC and CPaintDC: class-library device contexts.
+// CDC: the class library's device context over a DC handle.
 #pragma once
 #include "base/Object.h"
 #include "base/String.h"
@@ -65,21 +65,6 @@ class CDC : public CObject {
   int GetDeviceCaps(int nIndex) const { return ::GetDeviceCaps(m_hDC, nIndex); }
 };
 
-class CClientDC : public CDC {
- public:
-  explicit CClientDC(CWnd* pWnd);
-  ~CClientDC() override;
-
- protected:
-  HWND m_hWnd;
-};
-
-class CPaintDC : public CDC {
- public:
-  explicit CPaintDC(CWnd* pWnd);
-  ~CPaintDC() override;
-  PAINTSTRUCT m_ps;
-
- protected:
-  HWND m_hWnd;
-};
+// The device contexts of a window, so that this header still gives them.
+#include "ui/ClientDC.h"
+#include "ui/PaintDC.h"

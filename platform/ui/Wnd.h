@@ -19,6 +19,7 @@
 #include "base/MessageBox.h"
 #include "base/Object.h"
 #include "base/String.h"
+#include "ui/CmdTarget.h"
 #include "ui/Types.h"
 #include "ui/WinGdi.h"
 
@@ -26,13 +27,6 @@ class CDC;
 class CFont;
 class CMenu;
 class CScrollBar;
-
-class CCmdTarget : public CObject {
- public:
-  void BeginWaitCursor();
-  void EndWaitCursor();
-  void RestoreWaitCursor();
-};
 
 class CWnd : public CCmdTarget {
  public:
@@ -202,16 +196,6 @@ class CWnd : public CCmdTarget {
   virtual WNDPROC* GetSuperWndProcAddr() { return &m_pfnSuper; }
 };
 
-class CScrollBar : public CWnd {};
-
-// Shows the wait cursor while it lives.
-class CWaitCursor {
- public:
-  CWaitCursor();
-  ~CWaitCursor();
-  void Restore();
-};
-
 // The window procedure of every window that has a CWnd.
 LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 // A window class name for the given class style, cursor, background and icon
@@ -225,3 +209,7 @@ BOOL AfxPreTranslateMessage(MSG* pMsg);
 // FALSE when WM_QUIT arrived.
 BOOL AfxPumpMessage();
 void AfxDoWaitCursor(int nCode);
+
+// The classes that came with CWnd, so that this header still gives them.
+#include "ui/ScrollBarCtrl.h"
+#include "ui/WaitCursor.h"

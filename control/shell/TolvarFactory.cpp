@@ -1,4 +1,6 @@
-// CTolvarCtrl: what registration writes for the control class.
+// CTolvarCtrlFactory: what registration writes for the control class.
+#include "shell/TolvarFactory.h"
+
 #include "base/Module.h"
 #include "ole/OleRegister.h"
 #include "res/TolvarRes.h"

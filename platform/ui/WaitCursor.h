@@ -1,0 +1,9 @@
+// CWaitCursor: the wait cursor for the life of the object.
+#pragma once
+
+class CWaitCursor {
+ public:
+  CWaitCursor();
+  ~CWaitCursor();
+  void Restore();
+};
