@@ -5,6 +5,8 @@
 
 #include "base/File.h"
 #include "ole/ControlModule.h"
+#include "ole/InterfacePtr.h"
+#include "ole/OleVariant.h"
 
 LPCSTR AfxGetControlErrorText(SCODE sc) {
   switch (sc) {
@@ -87,12 +89,10 @@ HRESULT COleControl::GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) {
   if (!ppTInfo) return E_POINTER;
   *ppTInfo = nullptr;
   if (iTInfo != 0 || GetTypeInfoCount() == 0 || !m_piidPrimary) return DISP_E_BADINDEX;
-  LPTYPELIB pLib = nullptr;
+  CInterfacePtr<ITypeLib> pLib;
   HRESULT hr = GetTypeLib(lcid, &pLib);
   if (FAILED(hr)) return hr;
-  hr = pLib->GetTypeInfoOfGuid(*m_piidPrimary, ppTInfo);
-  pLib->Release();
-  return hr;
+  return pLib->GetTypeInfoOfGuid(*m_piidPrimary, ppTInfo);
 }
 
 // ---- dispatch ----
@@ -154,24 +154,18 @@ HRESULT COleControl::GetIDsOfNames(REFIID, LPOLESTR* rgszNames, UINT cNames, LCI
 
 HRESULT COleControl::InvokeEntry(const AFX_DISPMAP_ENTRY& e, WORD wFlags, DISPPARAMS* pdp, VARIANT* pVarResult,
                                  UINT* puArgErr) {
-  VARIANT result;
-  VariantInit(&result);
+  COleVariant result;
   if (e.kind == AFX_DISPMAP_ENTRY::property && (wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF))) {
     if (pdp->cArgs != 1) return DISP_E_BADPARAMCOUNT;
     if (pdp->cNamedArgs != 1 || !pdp->rgdispidNamedArgs || pdp->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
       return DISP_E_PARAMNOTFOUND;
     if (!e.pfnSet) return DISP_E_MEMBERNOTFOUND;
-    VARIANT v;
-    VariantInit(&v);
-    HRESULT hr = VariantChangeType(&v, &pdp->rgvarg[0], 0, e.vt);
+    COleVariant v;
+    HRESULT hr = v.ChangeType(e.vt, &pdp->rgvarg[0]);
     if (FAILED(hr)) {
       if (puArgErr) *puArgErr = 0;
       return hr;
     }
-    struct Clear {
-      VARIANT* p;
-      ~Clear() { VariantClear(p); }
-    } clear{&v};
     e.pfnSet(this, v);
     return S_OK;
   }
@@ -183,16 +177,11 @@ HRESULT COleControl::InvokeEntry(const AFX_DISPMAP_ENTRY& e, WORD wFlags, DISPPA
     if (!(wFlags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET))) return DISP_E_MEMBERNOTFOUND;
     if (pdp->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
     if (pdp->cArgs != e.params.size()) return DISP_E_BADPARAMCOUNT;
+    // The members read their arguments from args: the caller's own values
+    // where a parameter takes a VARIANT as given, else views of the coerced
+    // copies, which go with this call.
     std::vector<VARIANT> args(e.params.size());
-    std::vector<bool> owned(e.params.size(), false);
-    struct Clear {
-      std::vector<VARIANT>& a;
-      std::vector<bool>& o;
-      ~Clear() {
-        for (size_t i = 0; i < a.size(); ++i)
-          if (o[i]) VariantClear(&a[i]);
-      }
-    } clear{args, owned};
+    std::vector<COleVariant> coerced(e.params.size());
     for (size_t i = 0; i < e.params.size(); ++i) {
       // Arguments arrive last first.
       const VARIANT& src = pdp->rgvarg[pdp->cArgs - 1 - i];
@@ -200,21 +189,18 @@ HRESULT COleControl::InvokeEntry(const AFX_DISPMAP_ENTRY& e, WORD wFlags, DISPPA
         args[i] = src;
         continue;
       }
-      VariantInit(&args[i]);
-      HRESULT hr = VariantChangeType(&args[i], &src, 0, e.params[i]);
+      HRESULT hr = coerced[i].ChangeType(e.params[i], &src);
       if (FAILED(hr)) {
         if (puArgErr) *puArgErr = static_cast<UINT>(pdp->cArgs - 1 - i);
         return hr;
       }
-      owned[i] = true;
+      args[i] = coerced[i];
     }
     e.pfnGet(this, args.data(), &result);
   }
   if (pVarResult) {
     VariantClear(pVarResult);
-    *pVarResult = result;
-  } else {
-    VariantClear(&result);
+    *pVarResult = result.Detach();
   }
   return S_OK;
 }
@@ -225,7 +211,8 @@ HRESULT COleControl::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags,
   if (!pDispParams || (pDispParams->cArgs && !pDispParams->rgvarg)) return E_INVALIDARG;
   const AFX_DISPMAP_ENTRY* e = FindEntry(dispIdMember);
   if (!e) return DISP_E_MEMBERNOTFOUND;
-  AddRef();  // a member may drop the caller's last reference
+  // A member may drop the caller's last reference.
+  CInterfacePtr<IDispatch> keep = CInterfacePtr<IDispatch>::Share(this);
   HRESULT hr;
   try {
     hr = InvokeEntry(*e, wFlags, pDispParams, pVarResult, puArgErr);
@@ -240,7 +227,6 @@ HRESULT COleControl::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags,
     FillExcepInfo(pExcepInfo, CTL_E_OUTOFMEMORY, AfxGetControlErrorText(CTL_E_OUTOFMEMORY), 0, nullptr);
     hr = DISP_E_EXCEPTION;
   }
-  Release();
   return hr;
 }
 
@@ -292,26 +278,21 @@ void COleControl::OnAmbientPropertyChange(DISPID) {}
 
 BOOL COleControl::GetAmbientProperty(DISPID dwDispid, VARTYPE vtProp, void* pvProp) {
   if (!m_pClientSite || !pvProp) return FALSE;
-  IDispatch* pDisp = nullptr;
-  if (FAILED(m_pClientSite->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&pDisp)))) return FALSE;
+  CInterfacePtr<IDispatch> pDisp;
+  if (FAILED(m_pClientSite->QueryInterface(IID_IDispatch, pDisp.Out()))) return FALSE;
   DISPPARAMS none = {nullptr, nullptr, 0, 0};
-  VARIANT v, c;
-  VariantInit(&v);
-  VariantInit(&c);
+  COleVariant v, c;
   HRESULT hr = pDisp->Invoke(dwDispid, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &v, nullptr, nullptr);
-  pDisp->Release();
-  if (SUCCEEDED(hr)) hr = VariantChangeType(&c, &v, 0, vtProp);
-  VariantClear(&v);
+  if (SUCCEEDED(hr)) hr = c.ChangeType(vtProp, &v);
   if (FAILED(hr)) return FALSE;
   switch (vtProp) {
     case VT_BOOL: *static_cast<BOOL*>(pvProp) = c.boolVal ? TRUE : FALSE; break;
     case VT_I2: *static_cast<SHORT*>(pvProp) = c.iVal; break;
     case VT_I4: *static_cast<LONG*>(pvProp) = c.lVal; break;
     case VT_BSTR: *static_cast<CString*>(pvProp) = BstrToAnsi(c.bstrVal); break;
-    case VT_DISPATCH: *static_cast<LPDISPATCH*>(pvProp) = c.pdispVal, c.vt = VT_EMPTY; break;
-    default: VariantClear(&c); return FALSE;
+    case VT_DISPATCH: *static_cast<LPDISPATCH*>(pvProp) = c.Detach().pdispVal; break;
+    default: return FALSE;
   }
-  VariantClear(&c);
   return TRUE;
 }
 

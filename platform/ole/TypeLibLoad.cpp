@@ -8,6 +8,8 @@
 #include "base/Paths.h"
 #include "base/Registry.h"
 #include "base/ResourceFormat.h"
+#include "ole/BstrHolder.h"
+#include "ole/InterfacePtr.h"
 #include "ole/TypeLibImpl.h"
 
 namespace {
@@ -20,6 +22,33 @@ std::string ReadWholeFile(const std::string& native, bool* ok) {
   std::ostringstream ss;
   if (*ok) ss << f.rdbuf();
   return ss.str();
+}
+
+// The dispatch interfaces a library describes: the key of each under
+// HKEY_CLASSES_ROOT and its name.
+struct DispInterface {
+  CString key;
+  CString name;
+};
+
+std::vector<DispInterface> DispatchInterfaces(ITypeLib* ptlib) {
+  std::vector<DispInterface> out;
+  UINT n = ptlib->GetTypeInfoCount();
+  for (UINT i = 0; i < n; ++i) {
+    TYPEKIND kind;
+    if (FAILED(ptlib->GetTypeInfoType(i, &kind)) || kind != TKIND_DISPATCH) continue;
+    CInterfacePtr<ITypeInfo> pti;
+    TYPEATTR* ta = nullptr;
+    if (FAILED(ptlib->GetTypeInfo(i, &pti)) || FAILED(pti->GetTypeAttr(&ta))) continue;
+    DispInterface d;
+    d.key = CString("Interface\\") + GuidToText(ta->guid);
+    pti->ReleaseTypeAttr(ta);
+    CBstrHolder name;
+    pti->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
+    d.name = BstrToAnsi(name);
+    out.push_back(d);
+  }
+  return out;
 }
 
 CString LibKey(REFGUID guid, WORD maj, WORD min) {
@@ -127,12 +156,10 @@ HRESULT QueryPathOfRegTypeLib(REFGUID guid, USHORT wMaj, USHORT wMin, LCID lcid,
 HRESULT LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID lcid, ITypeLib** pptlib) {
   if (!pptlib) return E_POINTER;
   *pptlib = nullptr;
-  BSTR path = nullptr;
+  CBstrHolder path;
   HRESULT hr = QueryPathOfRegTypeLib(rguid, wVerMajor, wVerMinor, lcid, &path);
   if (FAILED(hr)) return hr;
-  hr = LoadTypeLib(path, pptlib);
-  SysFreeString(path);
-  return hr;
+  return LoadTypeLib(path, pptlib);
 }
 
 HRESULT RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR szHelpDir) {
@@ -143,11 +170,9 @@ HRESULT RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR szHelpD
   TLIBATTR attr = *a;
   ptlib->ReleaseTLibAttr(a);
 
-  BSTR name = nullptr, doc = nullptr;
+  CBstrHolder name, doc;
   ptlib->GetDocumentation(-1, &name, &doc, nullptr, nullptr);
-  CString title = BstrToAnsi(SysStringLen(doc) ? doc : name);
-  SysFreeString(name);
-  SysFreeString(doc);
+  CString title = BstrToAnsi(doc.Length() ? doc : name);
 
   CString path = OleStrToAnsi(szFullPath);
   CString helpDir;
@@ -168,23 +193,11 @@ HRESULT RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR szHelpD
   CString libid = GuidToText(attr.guid);
   CString version;
   version.Format("%u.%u", attr.wMajorVerNum, attr.wMinorVerNum);
-  UINT n = ptlib->GetTypeInfoCount();
-  for (UINT i = 0; i < n; ++i) {
-    TYPEKIND kind;
-    if (FAILED(ptlib->GetTypeInfoType(i, &kind)) || kind != TKIND_DISPATCH) continue;
-    ITypeInfo* pti = nullptr;
-    if (FAILED(ptlib->GetTypeInfo(i, &pti))) continue;
-    TYPEATTR* ta = nullptr;
-    pti->GetTypeAttr(&ta);
-    CString iface = CString("Interface\\") + GuidToText(ta->guid);
-    pti->ReleaseTypeAttr(ta);
-    BSTR iname = nullptr;
-    pti->GetDocumentation(MEMBERID_NIL, &iname, nullptr, nullptr, nullptr);
-    pti->Release();
-    bool ok = SetDefault(iface, BstrToAnsi(iname)) && SetDefault(iface + "\\ProxyStubClsid", kProxyStubDispatch) &&
+  for (const DispInterface& d : DispatchInterfaces(ptlib)) {
+    const CString& iface = d.key;
+    bool ok = SetDefault(iface, d.name) && SetDefault(iface + "\\ProxyStubClsid", kProxyStubDispatch) &&
               SetDefault(iface + "\\ProxyStubClsid32", kProxyStubDispatch) &&
               SetDefault(iface + "\\TypeLib", libid) && SetNamed(iface + "\\TypeLib", "Version", version);
-    SysFreeString(iname);
     if (!ok) return TYPE_E_REGISTRYACCESS;
   }
   return S_OK;
@@ -197,28 +210,17 @@ HRESULT UnRegisterTypeLib(REFGUID libID, WORD wVerMajor, WORD wVerMinor, LCID lc
   if (!QueryDefault(lcidKey + "\\win32", &path)) return TYPE_E_REGISTRYACCESS;
 
   // The interfaces the library describes go with it, when they are still its own.
-  ITypeLib* ptlib = nullptr;
-  BSTR bpath = AnsiToBstr(path);
+  CInterfacePtr<ITypeLib> ptlib;
+  CBstrHolder bpath;
+  bpath.Attach(AnsiToBstr(path));
   if (SUCCEEDED(LoadTypeLib(bpath, &ptlib))) {
     CString libid = GuidToText(libID);
-    UINT n = ptlib->GetTypeInfoCount();
-    for (UINT i = 0; i < n; ++i) {
-      TYPEKIND kind;
-      if (FAILED(ptlib->GetTypeInfoType(i, &kind)) || kind != TKIND_DISPATCH) continue;
-      ITypeInfo* pti = nullptr;
-      if (FAILED(ptlib->GetTypeInfo(i, &pti))) continue;
-      TYPEATTR* ta = nullptr;
-      pti->GetTypeAttr(&ta);
-      CString iface = CString("Interface\\") + GuidToText(ta->guid);
-      pti->ReleaseTypeAttr(ta);
-      pti->Release();
+    for (const DispInterface& d : DispatchInterfaces(ptlib)) {
       CString owner;
-      if (QueryDefault(iface + "\\TypeLib", &owner) && owner.CompareNoCase(libid) == 0)
-        RegDeleteTree(HKEY_CLASSES_ROOT, iface);
+      if (QueryDefault(d.key + "\\TypeLib", &owner) && owner.CompareNoCase(libid) == 0)
+        RegDeleteTree(HKEY_CLASSES_ROOT, d.key);
     }
-    ptlib->Release();
   }
-  SysFreeString(bpath);
 
   RegDeleteTree(HKEY_CLASSES_ROOT, lcidKey);
   // The version goes when no other locale is left under it, the library
