@@ -7,6 +7,7 @@
 #include "ScriptValue.h"
 #include "base/CodePage.h"
 #include "script/ScriptKeys.h"
+#include "ui/Imm.h"
 #include "ui/TestHooks.h"
 #include "ui/WinUser.h"
 
@@ -81,12 +82,30 @@ json CScriptRunner::Char(const json& cmd) {
 json CScriptRunner::Ime(const json& cmd) {
   const json* text = nullptr;
   std::string err;
-  if (!Field(cmd, "text", json::value_t::string, &text, &err)) return Error(err);
+  if (!Field(cmd, "text", json::value_t::string, &text, &err, true)) return Error(err);
   HWND h = m_pForm->ControlWindow();
   if (!h) return Error(kNoWindow);
-  UiSendImeCommit(KeyTarget(h), Utf8ToUtf16(text->get<std::string>()));
+  HWND target = KeyTarget(h);
+  if (text) {
+    UiSendImeCommit(target, Utf8ToUtf16(text->get<std::string>()));
+    UiPumpMessages();
+    return json{{"ok", true}};
+  }
+  // Without a text: the input method as the focused window has it, with the
+  // rectangle the input method is told, in that window's client coordinates.
   UiPumpMessages();
-  return json{{"ok", true}};
+  HIMC imc = ImmGetContext(target);
+  bool open = imc && ImmGetOpenStatus(imc);
+  if (imc) ImmReleaseContext(target, imc);
+  json rect = nullptr;
+  RECT r;
+  if (GetFocus() == target && UiGetInputMethodCursorRect(&r)) {
+    POINT p = {r.left, r.top};
+    ScreenToClient(target, &p);
+    rect = json{{"x", p.x}, {"y", p.y}, {"height", r.bottom - r.top}};
+  }
+  std::string composition = Utf16ToUtf8(UiGetImeComposition(target));
+  return json{{"ok", true}, {"open", open}, {"composition", composition}, {"rect", rect}};
 }
 
 json CScriptRunner::Mouse(const json& cmd) {

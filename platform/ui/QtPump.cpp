@@ -112,6 +112,10 @@ void ProcessQtEvents(Queue* q) {
   if (!IsUiThread() || !QCoreApplication::instance()) return;
   int saved = q->gmLevel;
   q->gmLevel = QThread::currentThread()->loopLevel();
+  // Woken first: the glib dispatcher looks at the display connection's
+  // events only after a wake-up, and one that came while it was busy is
+  // used up by its posted events, leaving keys waiting until the next.
+  if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   q->gmLevel = saved;
 }

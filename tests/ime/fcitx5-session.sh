@@ -63,7 +63,7 @@ if [[ $# -eq 0 ]]; then
 fi
 
 missing=""
-for tool in Xvfb openbox dbus-run-session dbus-send fcitx5 fcitx5-remote xdotool xwininfo import setpriv useradd; do
+for tool in Xvfb openbox dbus-run-session dbus-send fcitx5 fcitx5-remote xdotool xwininfo setxkbmap import setpriv useradd; do
   command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
 done
 [[ -e /usr/lib/mozc/mozc_server ]] || missing="$missing mozc_server"
@@ -71,7 +71,7 @@ ls /usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplu
   missing="$missing fcitx5-frontend-qt6"
 if [[ -n "$missing" ]]; then
   echo "SKIPPED: a real input method is needed and these are missing:$missing" \
-       "(scripts/packages.txt installs them: fcitx5, fcitx5-mozc, fcitx5-frontend-qt6, dbus-x11, xdotool, x11-utils, xvfb, openbox, imagemagick)" >&2
+       "(scripts/packages.txt installs them: fcitx5, fcitx5-mozc, fcitx5-frontend-qt6, dbus-x11, xdotool, x11-utils, x11-xkb-utils, xvfb, openbox, imagemagick)" >&2
   exit 77
 fi
 
@@ -85,15 +85,16 @@ as_user=(setpriv --reuid="$user" --regid="$user" --init-groups --)
 
 home=$(mktemp -d /tmp/tolvar-ime-home.XXXXXX)
 mkdir -p "$home/.config/fcitx5" "$home/prefix"
-# Mozc is the one input method, active in every new input context.
+# A Japanese keyboard (its 半角/全角 key is the Kanji key), and Mozc active
+# in every new input context.
 cat >"$home/.config/fcitx5/profile" <<'EOF'
 [Groups/0]
 Name=Default
-Default Layout=us
+Default Layout=jp
 DefaultIM=mozc
 
 [Groups/0/Items/0]
-Name=keyboard-us
+Name=keyboard-jp
 Layout=
 
 [Groups/0/Items/1]
@@ -139,7 +140,10 @@ for n in $displays; do
     kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.1
   done
-  [[ -S "/tmp/.X11-unix/X$n" ]] && kill -0 "$xvfb" 2>/dev/null && break
+  if [[ -S "/tmp/.X11-unix/X$n" ]] && kill -0 "$xvfb" 2>/dev/null; then
+    "${as_user[@]}" setxkbmap -display ":$n" -model jp106 -layout jp
+    break
+  fi
   kill "$xvfb" 2>/dev/null
   wait "$xvfb" 2>/dev/null
   rmdir "/tmp/tolvar-ime-display-$n"
