@@ -8,51 +8,22 @@
 #include "base/CodePage.h"
 #include "ole/Dispatch.h"
 #include "ole/OleObject.h"
+#include "ole/OleVariant.h"
 #include "ole/SafeArray.h"
 
-// A VARIANT that clears itself.
+// A value to pass or read back, with the makers the tests use.
 struct Var {
-  VARIANT v;
-  Var() { VariantInit(&v); }
-  ~Var() { VariantClear(&v); }
-  Var(const Var& o) {
-    VariantInit(&v);
-    VariantCopy(&v, &o.v);
-  }
-  Var& operator=(const Var& o) {
-    VariantCopy(&v, &o.v);
-    return *this;
-  }
-  static Var I4(LONG n) {
-    Var r;
-    r.v.vt = VT_I4;
-    r.v.lVal = n;
-    return r;
-  }
-  static Var I2(SHORT n) {
-    Var r;
-    r.v.vt = VT_I2;
-    r.v.iVal = n;
-    return r;
-  }
-  static Var Bool(bool b) {
-    Var r;
-    r.v.vt = VT_BOOL;
-    r.v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-    return r;
-  }
+  COleVariant v;
+  static Var I4(LONG n) { return Var{COleVariant(n)}; }
+  static Var I2(SHORT n) { return Var{COleVariant(n)}; }
+  static Var Bool(bool b) { return Var{COleVariant(LONG(b), VT_BOOL)}; }
   static Var Str(const std::u16string& s) {
     Var r;
     r.v.vt = VT_BSTR;
     r.v.bstrVal = Utf16ToBstr(s);
     return r;
   }
-  static Var Ansi(const std::string& s) {
-    Var r;
-    r.v.vt = VT_BSTR;
-    r.v.bstrVal = AnsiToBstr(s.c_str());
-    return r;
-  }
+  static Var Ansi(const std::string& s) { return Var{COleVariant(s.c_str())}; }
   // A one-dimensional array of vt with n elements.
   static Var Array(VARTYPE vt, ULONG n, LONG lbound = 0) {
     Var r;

@@ -5,6 +5,7 @@
 
 #include "ole/ObjectFactory.h"
 #include "ole/OleControl.h"
+#include "ole/OleVariant.h"
 
 namespace {
 
@@ -45,26 +46,18 @@ HRESULT Call(IDispatch* p, DISPID id, WORD flags, std::vector<VARIANT> argsLastF
   return p->Invoke(id, IID_NULL, 0, flags, &dp, pResult, pExcep, nullptr);
 }
 
-VARIANT I4(LONG n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
-}
-
 TEST(OleControl, ArgumentsArriveLastFirstAndAreCoerced) {
   CDemoCtrl* c = new CDemoCtrl;
   VARIANT r;
   VariantInit(&r);
   // Sub(10, 3): rgvarg[0] is the last argument.
-  ASSERT_EQ(Call(c, 3, DISPATCH_METHOD, {I4(3), I4(10)}, &r), S_OK);
+  ASSERT_EQ(Call(c, 3, DISPATCH_METHOD, {COleVariant(3), COleVariant(10)}, &r), S_OK);
   EXPECT_EQ(r.vt, VT_I4);
   EXPECT_EQ(r.lVal, 7);
-  EXPECT_EQ(Call(c, 3, DISPATCH_METHOD, {I4(70000), I4(10)}, &r), DISP_E_OVERFLOW);
-  EXPECT_EQ(Call(c, 1, DISPATCH_PROPERTYPUTREF, {I4(5)}, &r, nullptr, true), S_OK);
+  EXPECT_EQ(Call(c, 3, DISPATCH_METHOD, {COleVariant(70000), COleVariant(10)}, &r), DISP_E_OVERFLOW);
+  EXPECT_EQ(Call(c, 1, DISPATCH_PROPERTYPUTREF, {COleVariant(5)}, &r, nullptr, true), S_OK);
   EXPECT_EQ(c->m_nValue, 5);
-  EXPECT_EQ(Call(c, 1, DISPATCH_PROPERTYGET, {I4(5)}, &r), DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(Call(c, 1, DISPATCH_PROPERTYGET, {COleVariant(5)}, &r), DISP_E_BADPARAMCOUNT);
   c->Release();
 }
 
@@ -90,14 +83,14 @@ TEST(OleControl, ThrowErrorFillsTheExceptionInfo) {
   VARIANT r;
   VariantInit(&r);
   EXCEPINFO ei{};
-  ASSERT_EQ(Call(c, 4, DISPATCH_METHOD, {I4(77)}, &r, &ei), DISP_E_EXCEPTION);
+  ASSERT_EQ(Call(c, 4, DISPATCH_METHOD, {COleVariant(77)}, &r, &ei), DISP_E_EXCEPTION);
   EXPECT_EQ(ei.scode, CTL_E_INVALIDPROPERTYVALUE);
   EXPECT_STREQ(BstrToAnsi(ei.bstrDescription), "だめです");
   EXPECT_EQ(ei.dwHelpContext, 77u);
   EXPECT_EQ(r.vt, VT_EMPTY);
   ClearExcepInfo(&ei);
   // Without an EXCEPINFO the caller still learns that the member failed.
-  EXPECT_EQ(Call(c, 4, DISPATCH_METHOD, {I4(0)}, &r, nullptr), DISP_E_EXCEPTION);
+  EXPECT_EQ(Call(c, 4, DISPATCH_METHOD, {COleVariant(0)}, &r, nullptr), DISP_E_EXCEPTION);
   c->Release();
 }
 

@@ -3,23 +3,10 @@
 
 #include "base/CodePage.h"
 #include "ole/Dispatch.h"
+#include "ole/OleVariant.h"
 #include "ole/SafeArray.h"
 
 namespace {
-
-struct V {
-  VARIANT v;
-  V() { VariantInit(&v); }
-  ~V() { VariantClear(&v); }
-};
-
-VARIANT I4(LONG n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
-}
 
 TEST(Bstr, CountsItsLengthAndConvertsToTheAnsiCodePage) {
   BSTR b = SysAllocString(u"ＭＳ 明朝");
@@ -59,79 +46,79 @@ TEST(Variant, ChangeTypeConvertsTheScalarTypes) {
       {VT_I2, nullptr, -1, VT_UI1, DISP_E_OVERFLOW, 0}, {VT_I4, nullptr, 255, VT_UI1, S_OK, 255},
   };
   for (const auto& c : cases) {
-    V src, dst;
-    src.v.vt = c.from;
-    if (c.from == VT_BSTR) src.v.bstrVal = Utf16ToBstr(c.text);
-    else if (c.from == VT_I4) src.v.lVal = static_cast<LONG>(c.number);
-    else if (c.from == VT_I2) src.v.iVal = static_cast<SHORT>(c.number);
-    else if (c.from == VT_R8) src.v.dblVal = c.number;
-    HRESULT hr = VariantChangeType(&dst.v, &src.v, 0, c.to);
+    COleVariant src, dst;
+    src.vt = c.from;
+    if (c.from == VT_BSTR) src.bstrVal = Utf16ToBstr(c.text);
+    else if (c.from == VT_I4) src.lVal = static_cast<LONG>(c.number);
+    else if (c.from == VT_I2) src.iVal = static_cast<SHORT>(c.number);
+    else if (c.from == VT_R8) src.dblVal = c.number;
+    HRESULT hr = VariantChangeType(&dst, &src, 0, c.to);
     SCOPED_TRACE(testing::Message() << "from " << c.from << " " << c.number << " to " << c.to);
     EXPECT_EQ(hr, c.hr);
     if (FAILED(hr)) {
-      EXPECT_EQ(dst.v.vt, VT_EMPTY);
+      EXPECT_EQ(dst.vt, VT_EMPTY);
       continue;
     }
-    EXPECT_EQ(dst.v.vt, c.to);
-    V r8;
-    ASSERT_EQ(VariantChangeType(&r8.v, &dst.v, 0, VT_R8), S_OK);
-    EXPECT_EQ(r8.v.dblVal, c.expect);
+    EXPECT_EQ(dst.vt, c.to);
+    COleVariant r8;
+    ASSERT_EQ(VariantChangeType(&r8, &dst, 0, VT_R8), S_OK);
+    EXPECT_EQ(r8.dblVal, c.expect);
   }
 }
 
 TEST(Variant, ChangeTypeToTextAndCurrency) {
-  V b, s, cy, back;
-  b.v.vt = VT_BOOL;
-  b.v.boolVal = VARIANT_TRUE;
-  ASSERT_EQ(VariantChangeType(&s.v, &b.v, 0, VT_BSTR), S_OK);
-  EXPECT_EQ(BstrToUtf16(s.v.bstrVal), u"-1");
-  ASSERT_EQ(VariantChangeType(&s.v, &b.v, VARIANT_ALPHABOOL, VT_BSTR), S_OK);
-  EXPECT_EQ(BstrToUtf16(s.v.bstrVal), u"True");
+  COleVariant b, s, cy, back;
+  b.vt = VT_BOOL;
+  b.boolVal = VARIANT_TRUE;
+  ASSERT_EQ(VariantChangeType(&s, &b, 0, VT_BSTR), S_OK);
+  EXPECT_EQ(BstrToUtf16(s.bstrVal), u"-1");
+  ASSERT_EQ(VariantChangeType(&s, &b, VARIANT_ALPHABOOL, VT_BSTR), S_OK);
+  EXPECT_EQ(BstrToUtf16(s.bstrVal), u"True");
   VARIANT text;
   VariantInit(&text);
   text.vt = VT_BSTR;
   text.bstrVal = SysAllocString(u"11.25");
-  ASSERT_EQ(VariantChangeType(&cy.v, &text, 0, VT_CY), S_OK);
-  EXPECT_EQ(cy.v.cyVal.int64, 112500);
-  ASSERT_EQ(VariantChangeType(&back.v, &cy.v, 0, VT_BSTR), S_OK);
-  EXPECT_EQ(BstrToUtf16(back.v.bstrVal), u"11.25");
+  ASSERT_EQ(VariantChangeType(&cy, &text, 0, VT_CY), S_OK);
+  EXPECT_EQ(cy.cyVal.int64, 112500);
+  ASSERT_EQ(VariantChangeType(&back, &cy, 0, VT_BSTR), S_OK);
+  EXPECT_EQ(BstrToUtf16(back.bstrVal), u"11.25");
   VariantClear(&text);
-  VARIANT i = I4(9);
-  ASSERT_EQ(VariantChangeType(&cy.v, &i, 0, VT_CY), S_OK);
-  EXPECT_EQ(cy.v.cyVal.int64, 90000);
+  COleVariant i(9);
+  ASSERT_EQ(VariantChangeType(&cy, &i, 0, VT_CY), S_OK);
+  EXPECT_EQ(cy.cyVal.int64, 90000);
 }
 
 TEST(Variant, ByReferenceValuesAreFollowed) {
   LONG n = 12;
-  V ref, out;
-  ref.v.vt = VT_I4 | VT_BYREF;
-  ref.v.plVal = &n;
-  ASSERT_EQ(VariantChangeType(&out.v, &ref.v, 0, VT_I2), S_OK);
-  EXPECT_EQ(out.v.iVal, 12);
-  ASSERT_EQ(VariantCopyInd(&out.v, &ref.v), S_OK);
-  EXPECT_EQ(out.v.vt, VT_I4);
+  COleVariant ref, out;
+  ref.vt = VT_I4 | VT_BYREF;
+  ref.plVal = &n;
+  ASSERT_EQ(VariantChangeType(&out, &ref, 0, VT_I2), S_OK);
+  EXPECT_EQ(out.iVal, 12);
+  ASSERT_EQ(VariantCopyInd(&out, &ref), S_OK);
+  EXPECT_EQ(out.vt, VT_I4);
   // A reference owns nothing: clearing it leaves the target alone.
-  ref.v.vt = VT_BSTR | VT_BYREF;
+  ref.vt = VT_BSTR | VT_BYREF;
   BSTR s = SysAllocString(u"kept");
-  ref.v.pbstrVal = &s;
-  VariantClear(&ref.v);
+  ref.pbstrVal = &s;
+  VariantClear(&ref);
   EXPECT_EQ(BstrToUtf16(s), u"kept");
   SysFreeString(s);
 }
 
 TEST(Variant, CopyIsDeepAndInPlaceChangeWorks) {
-  V a, b;
-  a.v.vt = VT_BSTR;
-  a.v.bstrVal = SysAllocString(u"text");
-  ASSERT_EQ(VariantCopy(&b.v, &a.v), S_OK);
-  EXPECT_NE(b.v.bstrVal, a.v.bstrVal);
-  EXPECT_EQ(BstrToUtf16(b.v.bstrVal), u"text");
-  V n;
-  n.v.vt = VT_BSTR;
-  n.v.bstrVal = SysAllocString(u"77");
-  ASSERT_EQ(VariantChangeType(&n.v, &n.v, 0, VT_I4), S_OK);
-  EXPECT_EQ(n.v.vt, VT_I4);
-  EXPECT_EQ(n.v.lVal, 77);
+  COleVariant a, b;
+  a.vt = VT_BSTR;
+  a.bstrVal = SysAllocString(u"text");
+  ASSERT_EQ(VariantCopy(&b, &a), S_OK);
+  EXPECT_NE(b.bstrVal, a.bstrVal);
+  EXPECT_EQ(BstrToUtf16(b.bstrVal), u"text");
+  COleVariant n;
+  n.vt = VT_BSTR;
+  n.bstrVal = SysAllocString(u"77");
+  ASSERT_EQ(VariantChangeType(&n, &n, 0, VT_I4), S_OK);
+  EXPECT_EQ(n.vt, VT_I4);
+  EXPECT_EQ(n.lVal, 77);
 }
 
 TEST(SafeArray, DimensionsBoundsAndSizes) {
