@@ -18,7 +18,7 @@ CTolvarCtrl::CTolvarCtrl()
 // outlives its window until here.
 CTolvarCtrl::~CTolvarCtrl() {
   if (m_hWnd) DestroyWindow();
-  delete m_pEdit;
+  RenewEditor(false);
 }
 
 HRESULT CTolvarCtrl::GetClassID(CLSID* pClassID) {

@@ -71,6 +71,7 @@ class CTolvarCtrl : public COleControl {
   void OnSize(UINT nType, int cx, int cy) override;
   // The editor window placed in a client area of cx by cy.
   void PlaceEditor(int cx, int cy, bool bSizeChange);
+  void RenewEditor(bool bMake);  // the one place where m_pEdit is made and deleted
   void OnSetFocus(CWnd* pOldWnd) override;
   void OnDestroy() override;
   void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid) override;

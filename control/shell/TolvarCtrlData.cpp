@@ -95,20 +95,9 @@ void CTolvarCtrl::ResetEditor() {
 }
 
 LONG CTolvarCtrl::SaveAs(LPCWSTR strFile) {
-  BeginWaitCursor();
-  int nResult;
-  try {
-    nResult = m_buffer.SaveFile(strFile);
-  } catch (...) {
-    EndWaitCursor();
-    throw;
-  }
-  if (nResult == -1) {
-    EndWaitCursor();
-    ThrowError(CTL_E_PERMISSIONDENIED, kFileOpenText);
-  }
+  CWaitCursor wait;  // for the duration, ended on every way out
+  if (m_buffer.SaveFile(strFile) == -1) ThrowError(CTL_E_PERMISSIONDENIED, kFileOpenText);
   m_bModified = FALSE;
-  EndWaitCursor();
   return m_buffer.GetLength();
 }
 

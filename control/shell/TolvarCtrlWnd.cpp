@@ -21,10 +21,7 @@ int CTolvarCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (COleControl::OnCreate(lpCreateStruct) == -1) return -1;
   // Whatever data was held before the window existed is dropped.
   m_buffer.Assign(nullptr, 0);
-  // A window made anew gets an editor anew; the one of an earlier window
-  // went with that window.
-  delete m_pEdit;
-  m_pEdit = new CHexEditWnd(this);
+  RenewEditor(true);
   m_pEdit->SetUndoLimits(m_nUndoMax, m_nUndoBufSize);
   if (!m_pEdit->CreateEditor(this)) return -1;
   PlaceEditor(lpCreateStruct->cx, lpCreateStruct->cy, false);
@@ -36,6 +33,13 @@ void CTolvarCtrl::OnSize(UINT nType, int cx, int cy) {
   m_nVisibleRows = RowsFor(m_nLineHeight, cy, m_nHeaderHeight);
   SetControlSize(cx, cy);
   PlaceEditor(cx, cy, true);
+}
+
+// A window made anew gets an editor anew (the one of an earlier window went
+// with that window); the last one goes with the control.
+void CTolvarCtrl::RenewEditor(bool bMake) {
+  delete m_pEdit;
+  m_pEdit = bMake ? new CHexEditWnd(this) : nullptr;
 }
 
 void CTolvarCtrl::PlaceEditor(int cx, int cy, bool bSizeChange) {

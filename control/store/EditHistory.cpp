@@ -2,14 +2,30 @@
 
 #include <cstring>
 
+namespace {
+std::unique_ptr<BYTE[]> CopyOf(const BYTE* p, int n) {
+  if (n <= 0) return nullptr;
+  auto c = std::make_unique_for_overwrite<BYTE[]>(static_cast<size_t>(n));
+  std::memcpy(c.get(), p, static_cast<size_t>(n));
+  return c;
+}
+}  // namespace
+
+EditRecord::EditRecord(int offset, int oldLen, int newLen, const BYTE* pOld, const BYTE* pNew)
+    : m_oldCopy(CopyOf(pOld, oldLen)),
+      m_newCopy(CopyOf(pNew, newLen)),
+      nOffset(offset),
+      nOldLen(oldLen),
+      nNewLen(newLen),
+      pOldBytes(m_oldCopy.get()),
+      pNewBytes(m_newCopy.get()) {}
+
 CEditHistory::CEditHistory() : m_nMaxCount(0), m_nByteBudget(0), m_nBytesUsed(0), m_nCursor(0) {}
 
 CEditHistory::~CEditHistory() { DropAll(); }
 
 void CEditHistory::DropRecord(EditRecord* pRecord) {
   m_nBytesUsed -= pRecord->nOldLen + pRecord->nNewLen;
-  delete[] pRecord->pOldBytes;
-  delete[] pRecord->pNewBytes;
   delete pRecord;
 }
 
@@ -43,16 +59,7 @@ void CEditHistory::AddRecord(int nOffset, int nOldLen, int nNewLen, const BYTE* 
     m_nCursor = static_cast<unsigned short>(m_records.GetCount());
     return;
   }
-  auto* rec = new EditRecord{nOffset, nOldLen, nNewLen, nullptr, nullptr};
-  if (nOldLen > 0) {
-    rec->pOldBytes = new BYTE[nOldLen];
-    std::memcpy(rec->pOldBytes, pOld, static_cast<size_t>(nOldLen));
-  }
-  if (nNewLen > 0) {
-    rec->pNewBytes = new BYTE[nNewLen];
-    std::memcpy(rec->pNewBytes, pNew, static_cast<size_t>(nNewLen));
-  }
-  m_records.AddTail(rec);
+  m_records.AddTail(new EditRecord(nOffset, nOldLen, nNewLen, pOld, pNew));
   m_nBytesUsed += static_cast<int>(size);
   m_nCursor = static_cast<unsigned short>(m_records.GetCount());
 }

@@ -1,11 +1,21 @@
 // The undo and redo memory of the editor: one record per change, a cursor
 // between the undoable and the redoable ones, a count limit and a byte budget.
 #pragma once
+#include <memory>
+
 #include "base/Object.h"
 #include "base/PtrList.h"
 #include "base/WinTypes.h"
 
+// One recorded change. It owns its private copies of the removed and the
+// inserted bytes, which go with it.
 struct EditRecord {
+ private:
+  std::unique_ptr<BYTE[]> m_oldCopy, m_newCopy;  // before the views, which point into them
+
+ public:
+  EditRecord(int offset, int oldLen, int newLen, const BYTE* pOld, const BYTE* pNew);
+
   int nOffset;
   int nOldLen;
   int nNewLen;

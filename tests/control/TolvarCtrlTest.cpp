@@ -302,8 +302,10 @@ TEST_F(TolvarCtrlTest, SaveAsWritesTheDataOrRaisesPermissionDenied) {
   EXPECT_EQ(ReadNativeFile(path), std::string("\x00\xFF\x7F", 3));
 
   m_p->m_bModified = TRUE;
+  ASSERT_TRUE(InitWindowSystem());  // so that the wait cursor is counted
   ExpectError(d().Call(u"SaveAs", {Var::Ansi(prefix / "missing/out.bin")}), CTL_E_PERMISSIONDENIED, kFileOpenText);
   EXPECT_TRUE(m_p->m_bModified);
+  EXPECT_EQ(UiGetWaitCursorCount(), 0);  // ended on the way out too
 }
 
 TEST_F(TolvarCtrlTest, DispFontTakesACopyAndFollowsItsChanges) {
