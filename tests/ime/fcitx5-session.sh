@@ -118,12 +118,29 @@ chown "$user:$user" "$shots"
 
 xvfb=""
 display=""
+# The session's processes that outlive it (the Mozc server detaches from
+# fcitx5), known by the session's HOME.
+strays() {
+  local p
+  for p in $(pgrep -u "$user" 2>/dev/null); do
+    { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "HOME=$home" && echo "$p"
+  done
+}
 cleanup() {
+  local left
+  left=$(strays)
+  if [[ -n "$left" ]]; then
+    kill $left 2>/dev/null
+    for _ in $(seq 20); do [[ -z "$(strays)" ]] && break; sleep 0.1; done
+    left=$(strays)
+    [[ -n "$left" ]] && kill -9 $left 2>/dev/null
+  fi
   [[ -n "$xvfb" ]] && { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; }
   [[ -n "$display" ]] && rmdir "/tmp/tolvar-ime-display-$display" 2>/dev/null
   rm -rf "$home"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
 
 for n in $displays; do
   # The folder is the claim between sessions of ours; the lock file is Xvfb's.
@@ -159,4 +176,8 @@ fi
   DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx \
   TOLVAR_PREFIX="$home/prefix" TOLVAR_IME_SESSION=1 TOLVAR_SHOTS="$shots" \
   ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
-  dbus-run-session -- bash "$0" --inner "$@"
+  dbus-run-session -- bash "$0" --inner "$@" <&0 &
+# Waited for in the background, so that a signal ends the session at once.
+session=$!
+wait "$session"
+exit $?
