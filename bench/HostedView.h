@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ole/ControlSite.h"
+#include "ole/OleVariant.h"
 #include "ole/SafeArray.h"
 #include "shell/TolvarCtrl.h"
 #include "testkit/TempFolder.h"
@@ -26,19 +27,21 @@ struct HostedView {
     PumpMessages();
   }
   CHexEditWnd* Edit() const { return ctrl->m_pEdit; }
+  // The bytes given, through SetData.
+  LONG SetBytes(const std::vector<BYTE>& bytes) {
+    COleVariant v;
+    v.vt = VT_ARRAY | VT_UI1;
+    v.parray = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), static_cast<BYTE*>(v.parray->pvData));
+    loaded = -1;
+    return ctrl->SetData(v, static_cast<LONG>(bytes.size()));
+  }
   // The bytes i * 7 + i / 256 through SetData, unless that length is held already.
   void Load(int n) {
     if (loaded == n) return;
     std::vector<BYTE> bytes(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) bytes[static_cast<size_t>(i)] = static_cast<BYTE>(i * 7 + i / 256);
-    SAFEARRAY* psa = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(n));
-    std::copy(bytes.begin(), bytes.end(), static_cast<BYTE*>(psa->pvData));
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_ARRAY | VT_UI1;
-    v.parray = psa;
-    ctrl->SetData(v, n);
-    VariantClear(&v);
+    SetBytes(bytes);
     PumpMessages();
     loaded = n;
   }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "BenchMain.h"
 #include "HostedView.h"
 
 namespace {
@@ -44,11 +45,4 @@ void PageDownThrough16MiB(benchmark::State& state) {
 BENCHMARK(CaretDown10000)->Arg(1 << 20)->Arg(kMaxDataLength)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PageDownThrough16MiB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  // Headless unless told otherwise.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
+#include "HostedView.h"
 #include "ole/ControlSite.h"
 #include "ole/SafeArray.h"
 #include "search/Matcher.h"
@@ -80,21 +82,6 @@ void Find_Memmem(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(memmem(s.flat.data(), s.flat.size(), pat, 4));
 }
 
-// One hosted control for the replace-all.
-struct Hosted {
-  CTempPrefix prefix;
-  CWnd form;
-  COleControlSite site;
-  CTolvarCtrl* ctrl = nullptr;
-  Hosted() {
-    LPCSTR cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
-    form.CreateEx(0, cls, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 760, 660, nullptr, nullptr);
-    site.CreateControl(&CTolvarCtrl::factory, form.m_hWnd, CRect(0, 0, 720, 605));
-    ctrl = static_cast<CTolvarCtrl*>(site.GetDispatch());
-    PumpMessages();
-  }
-};
-
 // 15 MiB with a 0x7A every 15 bytes: 1,048,576 one-byte matches, so that
 // replacing each by two bytes just reaches the ceiling.
 constexpr int kReplaceSize = kSize - kSize / 16;
@@ -109,7 +96,7 @@ const std::vector<BYTE>& ReplaceSource() {
 }
 
 void ReplaceAll_Buffer(benchmark::State& state) {
-  static Hosted* h = new Hosted;
+  HostedView* h = &HostedView::Get();
   CMessageBoxRecorder boxes;
   const int r = static_cast<int>(state.range(0));
   const std::vector<BYTE>& src = ReplaceSource();
@@ -175,10 +162,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, &reporter, [&] { reporter.PrintRatios(); });
 }

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "BenchMain.h"
 #include "HostedView.h"
 
 namespace {
@@ -68,11 +69,4 @@ void StoreEdits10000(benchmark::State& state) {
 BENCHMARK(TypeText10000)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreEdits10000)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  // Headless unless told otherwise.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
+#include "HostedView.h"
 #include "ole/ControlSite.h"
 #include "ole/SafeArray.h"
 #include "shell/TolvarCtrl.h"
@@ -47,41 +49,10 @@ const std::vector<BYTE>& Japanese16() {
   return s;
 }
 
-// One hosted control, 40 rows high, for the whole run.
-struct Hosted {
-  CTempPrefix prefix;
-  CWnd form;
-  COleControlSite site;
-  CTolvarCtrl* ctrl = nullptr;
-  Hosted() {
-    LPCSTR cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
-    form.CreateEx(0, cls, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 760, 660, nullptr, nullptr);
-    site.CreateControl(&CTolvarCtrl::factory, form.m_hWnd, CRect(0, 0, 720, 605));
-    ctrl = static_cast<CTolvarCtrl*>(site.GetDispatch());
-    PumpMessages();
-  }
-  LONG SetData(const std::vector<BYTE>& bytes) {
-    SAFEARRAY* psa = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), static_cast<BYTE*>(psa->pvData));
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_ARRAY | VT_UI1;
-    v.parray = psa;
-    LONG n = ctrl->SetData(v, static_cast<LONG>(bytes.size()));
-    VariantClear(&v);
-    return n;
-  }
-};
-
-Hosted& Host() {
-  static Hosted* s = new Hosted;  // lives to the end of the process
-  return *s;
-}
-
 // ---- classification ----
 
 void ClassifyAll(benchmark::State& state, const std::vector<BYTE>& data) {
-  Hosted& h = Host();
+  HostedView& h = HostedView::Get();
   h.ctrl->m_nTextEncode = ENCODE_SJIS;
   h.ctrl->m_buffer.Assign(data.data(), kMiB16);
   for (auto _ : state) {
@@ -120,10 +91,10 @@ void ClassifyVector_Japanese(benchmark::State& s) { ClassifyVector(s, Japanese16
 // ---- a full repaint of 40 rows ----
 
 void OnPaint40(benchmark::State& state) {
-  Hosted& h = Host();
+  HostedView& h = HostedView::Get();
   if (h.ctrl->m_nVisibleRows != 40) state.SkipWithError("the view is not 40 rows high");
   h.ctrl->m_nTextEncode = ENCODE_SJIS;
-  h.SetData(Japanese16());
+  h.SetBytes(Japanese16());
   h.ctrl->m_nTextEncode = static_cast<LONG>(state.range(0));
   h.ctrl->m_pEdit->ClassifyAll();
   h.ctrl->m_pEdit->m_nTopRow = 1000;
@@ -136,7 +107,7 @@ void OnPaint40(benchmark::State& state) {
 
 // The least a repaint of 40 rows draws: one fill and one text of each pane per row.
 void Paint40_Baseline(benchmark::State& state) {
-  Hosted& h = Host();
+  HostedView& h = HostedView::Get();
   CDC* pDC = h.ctrl->m_pEdit->GetDC();
   HGDIOBJ old = pDC->SelectObject(reinterpret_cast<HGDIOBJ>(h.ctrl->m_dispFont.GetFontHandle()));
   std::string hex, text;
@@ -157,7 +128,7 @@ void Paint40_Baseline(benchmark::State& state) {
 
 std::string DataFile() {
   static const std::string path = [] {
-    std::string p = Host().prefix.Path() + "/16mib.bin";
+    std::string p = HostedView::Get().prefix.Path() + "/16mib.bin";
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(Japanese16().data()), kMiB16);
     return p;
   }();
@@ -165,7 +136,7 @@ std::string DataFile() {
 }
 
 void LoadFrom_16MiB(benchmark::State& state) {
-  Hosted& h = Host();
+  HostedView& h = HostedView::Get();
   h.ctrl->m_nTextEncode = ENCODE_SJIS;
   std::string path = DataFile();
   IDispatch* p = h.site.GetDispatch();
@@ -209,11 +180,4 @@ BENCHMARK(Paint40_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadFrom_16MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFile_Vector)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  // Headless unless told otherwise.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

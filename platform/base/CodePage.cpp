@@ -101,3 +101,19 @@ bool IsValidCp932(const std::string& s) {
   Convert("UTF-8", "CP932", s, "", 1, &clean);
   return clean;
 }
+
+Cp932PathMarks FindCp932PathMarks(const std::string& s) {
+  Cp932PathMarks m{std::string::npos, std::string::npos};
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (IsCp932LeadByte(c) && i + 1 < s.size()) {
+      ++i;
+      continue;
+    }
+    if (c == '\\' || c == '/')
+      m.lastSep = i;
+    else if (c == '.')
+      m.lastDot = i;
+  }
+  return m;
+}

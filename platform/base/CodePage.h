@@ -23,3 +23,12 @@ std::u16string Utf8ToUtf16(const std::string& s);
 std::string Utf16ToUtf8(const std::u16string& s);
 // True when every byte sequence of s converts (no replacement needed).
 bool IsValidCp932(const std::string& s);
+
+// Where in a code page 932 path the last folder separator ('\\' or '/') and
+// the last dot are, scanning by characters (a trail byte may be 0x5C);
+// std::string::npos where there is none.
+struct Cp932PathMarks {
+  size_t lastSep;
+  size_t lastDot;
+};
+Cp932PathMarks FindCp932PathMarks(const std::string& path);

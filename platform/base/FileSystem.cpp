@@ -214,16 +214,7 @@ std::string ResolveFileLinks(LPCSTR lpFileName) {
 
 std::string GetFolderOfPath(LPCSTR lpFileName) {
   std::string s = lpFileName ? lpFileName : "";
-  // Scan by characters: a trail byte may be 0x5C.
-  size_t lastSep = std::string::npos;
-  for (size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (IsCp932LeadByte(c) && i + 1 < s.size()) {
-      ++i;
-      continue;
-    }
-    if (c == '\\' || c == '/') lastSep = i;
-  }
+  size_t lastSep = FindCp932PathMarks(s).lastSep;
   if (lastSep == std::string::npos) return IsWindowsPath(s.c_str()) ? s.substr(0, 2) + "\\" : ".";
   if (lastSep == 0) return s.substr(0, 1);
   if (lastSep == 2 && IsWindowsPath(s.c_str())) return s.substr(0, 3);

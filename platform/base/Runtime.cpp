@@ -132,17 +132,7 @@ void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext
     d = s.substr(0, 2);
     s.erase(0, 2);
   }
-  // Folder separators and the last dot, found by characters.
-  size_t lastSep = std::string::npos, lastDot = std::string::npos;
-  for (size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (IsCp932LeadByte(c) && i + 1 < s.size()) {
-      ++i;
-      continue;
-    }
-    if (c == '\\' || c == '/') lastSep = i;
-    else if (c == '.') lastDot = i;
-  }
+  auto [lastSep, lastDot] = FindCp932PathMarks(s);
   size_t nameAt = lastSep == std::string::npos ? 0 : lastSep + 1;
   if (lastDot != std::string::npos && lastDot < nameAt) lastDot = std::string::npos;
   CopyPart(drive, _MAX_DRIVE, d);
