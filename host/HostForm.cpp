@@ -78,10 +78,9 @@ HWND CHostForm::ControlWindow() const {
   return h && ::IsWindow(h) ? h : nullptr;
 }
 
-IDispatch* CHostForm::Diagnostics() const {
-  IDispatch* d = Control();
-  IDispatch* diag = nullptr;
-  if (!d || FAILED(d->QueryInterface(IID_DTolvarDiag, reinterpret_cast<void**>(&diag)))) return nullptr;
+CInterfacePtr<IDispatch> CHostForm::Diagnostics() const {
+  CInterfacePtr<IDispatch> diag;
+  if (IDispatch* d = Control()) d->QueryInterface(IID_DTolvarDiag, diag.Out());
   return diag;
 }
 

@@ -8,6 +8,7 @@
 
 #include "ole/ControlSite.h"
 #include "ole/Dispatch.h"
+#include "ole/InterfacePtr.h"
 #include "ole/Persist.h"
 #include "ui/Wnd.h"
 
@@ -21,10 +22,9 @@ class CHostForm : public CWnd {
   void CloseForm();
 
   IDispatch* Control() const { return m_pSite ? m_pSite->GetDispatch() : nullptr; }
-  // The control's diagnostic interface (one reference, for the caller to
-  // release), for what a script reads inside the control; null when the
-  // control's module has none.
-  IDispatch* Diagnostics() const;
+  // The control's diagnostic interface, for what a script reads inside the
+  // control; null when the control's module has none.
+  CInterfacePtr<IDispatch> Diagnostics() const;
   const std::string& ControlSource() const { return m_strSource; }
   // The control's own window, or null while it has none.
   HWND ControlWindow() const;

@@ -4,6 +4,7 @@
 // (shell/TolvarDiag.h), never from this program's own reading of its memory.
 #include <algorithm>
 #include <climits>
+#include <map>
 
 #include "DispCall.h"
 #include "HostForm.h"
@@ -25,30 +26,18 @@ constexpr char kNoDiag[] =
     "the control's module has no diagnostic interface: its state, cells and drawing calls cannot be read";
 constexpr char kNoEditor[] = "the control has no editor this host can read";
 
-// The diagnostic interface while a command uses it.
-class CDiagRef {
- public:
-  explicit CDiagRef(IDispatch* p) : m_p(p) {}
-  ~CDiagRef() { SafeRelease(m_p); }
-  CDiagRef(const CDiagRef&) = delete;
-  CDiagRef& operator=(const CDiagRef&) = delete;
-  explicit operator bool() const { return m_p != nullptr; }
+// A member of the diagnostic interface by name; FALSE when it did not answer.
+BOOL DiagCall(IDispatch* pDiag, const char* name, DispKind kind, std::vector<VARIANT> args, DispAnswer* pAnswer) {
+  InvokeByName(pDiag, name, kind, args, pAnswer);
+  return SUCCEEDED(pAnswer->hr);
+}
 
-  // A member by name; FALSE when it did not answer.
-  BOOL Call(const char* name, DispKind kind, std::vector<VARIANT> args, DispAnswer* pAnswer) {
-    InvokeByName(m_p, name, kind, args, pAnswer);
-    return SUCCEEDED(pAnswer->hr);
-  }
-  BOOL Get(const char* name, json* pValue) {
-    DispAnswer a;
-    if (!Call(name, DispKind::Get, {}, &a)) return FALSE;
-    *pValue = VariantToJson(a.result);
-    return TRUE;
-  }
-
- private:
-  IDispatch* m_p;
-};
+BOOL DiagGet(IDispatch* pDiag, const char* name, json* pValue) {
+  DispAnswer a;
+  if (!DiagCall(pDiag, name, DispKind::Get, {}, &a)) return FALSE;
+  *pValue = VariantToJson(a.result);
+  return TRUE;
+}
 
 VARIANT LongArg(long long n) {
   VARIANT v;
@@ -98,17 +87,17 @@ json CScriptRunner::Draws(const json& cmd) {
   std::string err;
   if (!Field(cmd, "record", json::value_t::boolean, &record, &err, true)) return Error(err);
   if (!m_pForm->ControlWindow()) return Error(kNoWindow);
-  CDiagRef diag(m_pForm->Diagnostics());
+  CInterfacePtr<IDispatch> diag = m_pForm->Diagnostics();
   if (!diag) return Error(kNoDiag);
   DispAnswer a;
   if (record) {
     VARIANT on = LongArg(record->get<bool>() ? 1 : 0);
-    if (!diag.Call("RecordDraws", DispKind::Method, {on}, &a)) return Error(kNoEditor);
+    if (!DiagCall(diag, "RecordDraws", DispKind::Method, {on}, &a)) return Error(kNoEditor);
     m_bRecording = record->get<bool>();
     return json{{"ok", true}, {"record", m_bRecording}};
   }
   UiPumpMessages();
-  if (!diag.Call("TakeDraws", DispKind::Method, {}, &a)) return Error(kNoEditor);
+  if (!DiagCall(diag, "TakeDraws", DispKind::Method, {}, &a)) return Error(kNoEditor);
   json list = json::array();
   auto [rows, n] = Elements<VARIANT>(a.result, VT_VARIANT);
   for (size_t i = 0; i < n; ++i) {
@@ -147,24 +136,23 @@ json CScriptRunner::Resize(const json& cmd) {
 
 json CScriptRunner::State() {
   if (!m_pForm->ControlWindow()) return Error(kNoWindow);
-  CDiagRef diag(m_pForm->Diagnostics());
+  CInterfacePtr<IDispatch> diag = m_pForm->Diagnostics();
   if (!diag) return Error(kNoDiag);
   UiPumpMessages();
-  json anchor, caret, topRow, textPane, lowNibble, length, modified, x, y, width, height, shown;
-  if (!diag.Get("Anchor", &anchor) || !diag.Get("Caret", &caret) || !diag.Get("TopRow", &topRow) ||
-      !diag.Get("TextPane", &textPane) || !diag.Get("LowNibble", &lowNibble) || !diag.Get("DataLength", &length) ||
-      !diag.Get("Modified", &modified) || !diag.Get("CaretX", &x) || !diag.Get("CaretY", &y) ||
-      !diag.Get("CaretWidth", &width) || !diag.Get("CaretHeight", &height) || !diag.Get("CaretShown", &shown))
-    return Error(kNoEditor);
-  json c = {{"x", x}, {"y", y}, {"width", width}, {"height", height}, {"shown", shown}};
+  std::map<std::string, json> v;
+  for (const char* name : {"Anchor", "Caret", "TopRow", "TextPane", "LowNibble", "DataLength", "Modified", "CaretX",
+                           "CaretY", "CaretWidth", "CaretHeight", "CaretShown"})
+    if (!DiagGet(diag, name, &v[name])) return Error(kNoEditor);
+  json c = {{"x", v["CaretX"]}, {"y", v["CaretY"]}, {"width", v["CaretWidth"]}, {"height", v["CaretHeight"]},
+            {"shown", v["CaretShown"]}};
   return json{{"ok", true},
-              {"anchor", anchor},
-              {"caret", caret},
-              {"topRow", topRow},
-              {"pane", textPane == true ? "text" : "hex"},
-              {"lowNibble", lowNibble},
-              {"dataLength", length},
-              {"modified", modified},
+              {"anchor", v["Anchor"]},
+              {"caret", v["Caret"]},
+              {"topRow", v["TopRow"]},
+              {"pane", v["TextPane"] == true ? "text" : "hex"},
+              {"lowNibble", v["LowNibble"]},
+              {"dataLength", v["DataLength"]},
+              {"modified", v["Modified"]},
               {"caretPos", c}};
 }
 
@@ -175,13 +163,13 @@ json CScriptRunner::Cells(const json& cmd) {
       !Field(cmd, "count", json::value_t::number_integer, &count, &err))
     return Error(err);
   if (!m_pForm->ControlWindow()) return Error(kNoWindow);
-  CDiagRef diag(m_pForm->Diagnostics());
+  CInterfacePtr<IDispatch> diag = m_pForm->Diagnostics();
   if (!diag) return Error(kNoDiag);
   long long nFrom = from->get<long long>(), nCount = count->get<long long>();
   if (nFrom < 0 || nCount < 0) return Error("\"from\" and \"count\" must not be negative");
   // Only cells that exist; a request past the end gets what there is.
   DispAnswer a;
-  if (!diag.Call("Cells", DispKind::Method, {LongArg(nFrom), LongArg(std::min<long long>(nCount, 65536))}, &a))
+  if (!DiagCall(diag, "Cells", DispKind::Method, {LongArg(nFrom), LongArg(std::min<long long>(nCount, 65536))}, &a))
     return Error(kNoEditor);
   json list = json::array();
   auto [cells, n] = Elements<LONG>(a.result, VT_I4);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ole/OleVariant.h"
 #include "ole/SafeArray.h"
 #include "shell/TolvarCtrl.h"
 #include "ui/TestHooks.h"
@@ -138,8 +139,8 @@ class CTolvarDiag : public IDispatch {
     }
     return DISP_E_EXCEPTION;
   }
-  HRESULT Cells(LONG nFrom, LONG nCount, VARIANT* pResult, EXCEPINFO* pExcepInfo);
-  HRESULT TakeDraws(VARIANT* pResult);
+  HRESULT Cells(LONG nFrom, LONG nCount, COleVariant* pResult, EXCEPINFO* pExcepInfo);
+  HRESULT TakeDraws(COleVariant* pResult);
 
   CTolvarCtrl* m_pCtrl;
   std::atomic<ULONG> m_cRef{1};
@@ -156,9 +157,8 @@ HRESULT CTolvarDiag::Invoke(DISPID id, REFIID riid, LCID, WORD wFlags, DISPPARAM
   // Arguments arrive last first; every one is a number (or a flag).
   LONG args[2] = {0, 0};
   for (UINT i = 0; i < dp->cArgs; ++i) {
-    VARIANT v;
-    VariantInit(&v);
-    if (FAILED(VariantChangeType(&v, &dp->rgvarg[dp->cArgs - 1 - i], 0, VT_I4))) {
+    COleVariant v;
+    if (FAILED(v.ChangeType(VT_I4, &dp->rgvarg[dp->cArgs - 1 - i]))) {
       if (puArgErr) *puArgErr = dp->cArgs - 1 - i;
       return DISP_E_TYPEMISMATCH;
     }
@@ -167,8 +167,7 @@ HRESULT CTolvarDiag::Invoke(DISPID id, REFIID riid, LCID, WORD wFlags, DISPPARAM
   const CHexEditWnd* e = m_pCtrl->m_pEdit;
   if (!e || !e->m_hWnd) return Raise(pExcepInfo, kNoWindowText);
 
-  VARIANT r;
-  VariantInit(&r);
+  COleVariant r;
   UiCaretState caret = UiGetCaretState();
   HRESULT hr = S_OK;
   switch (id) {
@@ -191,20 +190,15 @@ HRESULT CTolvarDiag::Invoke(DISPID id, REFIID riid, LCID, WORD wFlags, DISPPARAM
       break;
     case diagTakeDraws: hr = TakeDraws(&r); break;
   }
-  if (FAILED(hr)) {
-    VariantClear(&r);
-    return hr;
-  }
+  if (FAILED(hr)) return hr;
   if (pVarResult) {
     VariantClear(pVarResult);
-    *pVarResult = r;
-  } else {
-    VariantClear(&r);
+    *pVarResult = r.Detach();
   }
   return S_OK;
 }
 
-HRESULT CTolvarDiag::Cells(LONG nFrom, LONG nCount, VARIANT* pResult, EXCEPINFO* pExcepInfo) {
+HRESULT CTolvarDiag::Cells(LONG nFrom, LONG nCount, COleVariant* pResult, EXCEPINFO* pExcepInfo) {
   if (nFrom < 0 || nCount < 0) return Raise(pExcepInfo, "from and count must not be negative");
   const CByteBuffer& buffer = m_pCtrl->m_buffer;
   // Only the cells that exist.
@@ -219,7 +213,7 @@ HRESULT CTolvarDiag::Cells(LONG nFrom, LONG nCount, VARIANT* pResult, EXCEPINFO*
   return S_OK;
 }
 
-HRESULT CTolvarDiag::TakeDraws(VARIANT* pResult) {
+HRESULT CTolvarDiag::TakeDraws(COleVariant* pResult) {
   struct Taken {
     const char* window;
     UiDrawCall call;

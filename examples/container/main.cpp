@@ -12,6 +12,7 @@
 #include "base/CodePage.h"
 #include "ole/Com.h"
 #include "ole/ControlSite.h"
+#include "ole/OleVariant.h"
 #include "ui/WinUser.h"
 #include "ui/Wnd.h"
 
@@ -76,22 +77,16 @@ int main(int argc, char** argv) {
   }
   frame.ShowWindow(SW_SHOW);
 
-  IDispatch* control = site.GetDispatch();
-  VARIANT file, result;
-  VariantInit(&file);
-  VariantInit(&result);
+  IDispatch* control = site.GetDispatch();  // the site's, valid until Close
+  COleVariant file, loaded, length;
   file.vt = VT_BSTR;
-  file.bstrVal = Utf16ToBstr(Utf8ToUtf16(argv[1]));
+  file.bstrVal = Utf16ToBstr(Utf8ToUtf16(argv[1]));  // names are UTF-8 here
   int exitCode = 1;
-  if (SUCCEEDED(Call(control, u"LoadFrom", DISPATCH_METHOD, {file}, &result))) {
-    VariantClear(&result);
-    if (SUCCEEDED(Call(control, u"DataLength", DISPATCH_PROPERTYGET, {}, &result)) && result.vt == VT_I4) {
-      std::printf("DataLength: %d\n", static_cast<int>(result.lVal));
-      exitCode = 0;
-    }
+  if (SUCCEEDED(Call(control, u"LoadFrom", DISPATCH_METHOD, {file}, &loaded)) &&
+      SUCCEEDED(Call(control, u"DataLength", DISPATCH_PROPERTYGET, {}, &length)) && length.vt == VT_I4) {
+    std::printf("DataLength: %d\n", static_cast<int>(length.lVal));
+    exitCode = 0;
   }
-  VariantClear(&file);
-  VariantClear(&result);
 
   site.Close();
   frame.DestroyWindow();
