@@ -6,6 +6,7 @@
 #include "DispDriver.h"
 #include "shell/TolvarCtrl.h"
 #include "testkit/TempFolder.h"
+#include "ui/TestHooks.h"
 
 namespace {
 
