@@ -5,7 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "base/CodePage.h"
 #include "ole/TypeLibData.h"
+
+// An automation string of a description's UTF-8 text.
+inline BSTR Bstr8(const std::string& s) { return Utf16ToBstr(Utf8ToUtf16(s)); }
 
 class CTypeLibImpl;
 

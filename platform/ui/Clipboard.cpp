@@ -25,8 +25,6 @@
 #include "base/WinError.h"
 #include "ui/Internal_p.h"
 
-#define ERROR_CLIPBOARD_NOT_OPEN 1418L
-
 namespace {
 
 std::mutex g_lock;

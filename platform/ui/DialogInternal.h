@@ -3,11 +3,28 @@
 #pragma once
 #include <cstddef>
 
+#include "ui/DialogTemplate.h"
 #include "ui/WinDlg.h"
 
 class CWnd;
 
 namespace ui {
+
+// What the dialog manager keeps of a dialog window.
+struct DialogState {
+  DLGPROC proc = nullptr;
+  HFONT font = nullptr;
+  bool ownFont = false;
+  DlgBaseUnits units;
+  WORD defId = IDOK;
+  bool ended = false;
+  INT_PTR result = 0;
+  HWND owner = nullptr;       // a modal dialog's owner, disabled while it runs
+  bool reenableOwner = false;
+  int templateId = 0;         // the resource id of its template, 0 when not known
+};
+// Null for a window that is no dialog.
+DialogState* StateOf(HWND h);
 
 // Creates a dialog from a template of at most nSize bytes. pAttach, when
 // given, subclasses the dialog window right after it exists (before its

@@ -13,40 +13,13 @@
 #include "ui/Internal_p.h"
 #include "ui/Wnd.h"
 
-#ifndef ERROR_INVALID_WINDOW_HANDLE
-#define ERROR_INVALID_WINDOW_HANDLE 1400L
-#endif
-
 namespace ui {
 namespace {
 
 const char kDialogClass[] = "#32770";
 
-struct DialogState {
-  DLGPROC proc = nullptr;
-  HFONT font = nullptr;
-  bool ownFont = false;
-  DlgBaseUnits units;
-  WORD defId = IDOK;
-  bool ended = false;
-  INT_PTR result = 0;
-  HWND owner = nullptr;       // a modal dialog's owner, disabled while it runs
-  bool reenableOwner = false;
-  int templateId = 0;         // the resource id of its template, 0 when not known
-};
-
 std::map<HWND, DialogState>& States() {
   static std::map<HWND, DialogState> s;
-  return s;
-}
-
-DialogState* StateOf(HWND h) {
-  auto it = States().find(h);
-  return it == States().end() ? nullptr : &it->second;
-}
-
-UiDialogAnswerer& Answerer() {
-  static UiDialogAnswerer s;
   return s;
 }
 
@@ -54,12 +27,6 @@ UiDialogAnswerer& Answerer() {
 // while its module is loaded, so the address names the template.
 std::map<const void*, int>& TemplateIds() {
   static std::map<const void*, int> s;
-  return s;
-}
-
-// The modal dialogs whose loops run, innermost last.
-std::vector<HWND>& ModalDialogs() {
-  static std::vector<HWND> s;
   return s;
 }
 
@@ -99,6 +66,11 @@ bool IsPushButton(HWND h) {
 }
 
 }  // namespace
+
+DialogState* StateOf(HWND h) {
+  auto it = States().find(h);
+  return it == States().end() ? nullptr : &it->second;
+}
 
 HFONT DialogFont(HWND h) {
   for (HWND w = h; w; w = GetParent(w))
@@ -245,74 +217,9 @@ void CenterDialog(HWND hDlg, HWND hOver) {
   SetWindowPos(hDlg, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-INT_PTR RunModalLoop(HWND hDlg, HWND hOwner) {
-  DialogState* s = StateOf(hDlg);
-  if (!s) return -1;
-  s->owner = hOwner;
-  if (hOwner && IsWindowEnabled(hOwner) && hOwner != hDlg) {
-    EnableWindow(hOwner, FALSE);
-    s->reenableOwner = true;
-  }
-  if (!s->ended && !IsWindowVisible(hDlg)) ShowWindow(hDlg, SW_SHOWNORMAL);
-  ModalDialogs().push_back(hDlg);
-  if (!StateOf(hDlg)->ended && Answerer()) {
-    UiDialogAnswerer a = Answerer();
-    a(hDlg);
-  }
-  INT_PTR result = -1;
-  for (;;) {
-    s = StateOf(hDlg);
-    if (!s || !IsWindow(hDlg)) break;
-    if (s->ended) {
-      result = s->result;
-      break;
-    }
-    MSG m;
-    if (!GetMessageA(&m, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      if ((s = StateOf(hDlg))) {
-        s->ended = true;
-        s->result = -1;
-      }
-      break;
-    }
-    if (!AfxPreTranslateMessage(&m) && !IsDialogMessageA(hDlg, &m)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-  }
-  std::vector<HWND>& modal = ModalDialogs();
-  modal.erase(std::remove(modal.begin(), modal.end(), hDlg), modal.end());
-  if ((s = StateOf(hDlg)) && s->reenableOwner) {
-    s->reenableOwner = false;
-    EnableWindow(s->owner, TRUE);
-  }
-  if (hOwner && IsWindow(hOwner) && GetActiveWindow() == hDlg) SetActiveWindow(hOwner);
-  return result;
-}
-
 }  // namespace ui
 
 using namespace ui;
-
-void UiSetDialogAnswerer(UiDialogAnswerer answerer) { Answerer() = std::move(answerer); }
-
-HWND UiTopDialog() {
-  const std::vector<HWND>& modal = ModalDialogs();
-  for (auto it = modal.rbegin(); it != modal.rend(); ++it)
-    if (UiIsDialogRunning(*it)) return *it;
-  return nullptr;
-}
-
-BOOL UiIsDialogRunning(HWND hDlg) {
-  DialogState* s = StateOf(hDlg);
-  return s && !s->ended && IsWindow(hDlg);
-}
-
-int UiDialogTemplateId(HWND hDlg) {
-  DialogState* s = StateOf(hDlg);
-  return s ? s->templateId : 0;
-}
 
 LRESULT DefDlgProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   DialogState* s = StateOf(h);
@@ -370,43 +277,6 @@ HWND CreateDialogParamA(HINSTANCE hInst, LPCSTR name, HWND hParent, DLGPROC proc
   return t ? CreateDialogFromTemplate(hInst, t, n, hParent, proc, lp, nullptr) : nullptr;
 }
 
-static INT_PTR DialogBoxFrom(HINSTANCE hInst, const void* t, size_t n, HWND hParent, DLGPROC proc, LPARAM lp) {
-  HWND owner = ModalOwner(hParent);
-  HWND h = CreateDialogFromTemplate(hInst, t, n, owner, proc, lp, nullptr);
-  if (!h) return -1;
-  INT_PTR r = RunModalLoop(h, owner);
-  DestroyWindow(h);
-  return r;
-}
-
-INT_PTR DialogBoxIndirectParamA(HINSTANCE hInst, LPCDLGTEMPLATEA t, HWND hParent, DLGPROC proc, LPARAM lp) {
-  return DialogBoxFrom(hInst, t, 0x10000, hParent, proc, lp);
-}
-
-INT_PTR DialogBoxParamA(HINSTANCE hInst, LPCSTR name, HWND hParent, DLGPROC proc, LPARAM lp) {
-  size_t n = 0;
-  const void* t = FindDialogTemplate(hInst, name, &n);
-  if (!t) return -1;
-  return DialogBoxFrom(hInst, t, n, hParent, proc, lp);
-}
-
-BOOL EndDialog(HWND hDlg, INT_PTR nResult) {
-  DialogState* s = StateOf(hDlg);
-  if (!s) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  s->ended = true;
-  s->result = nResult;
-  // The owner comes back before the dialog goes, so it can take the activation.
-  if (s->reenableOwner) {
-    s->reenableOwner = false;
-    EnableWindow(s->owner, TRUE);
-  }
-  ShowWindow(hDlg, SW_HIDE);
-  return TRUE;
-}
-
 BOOL MapDialogRect(HWND hDlg, LPRECT r) {
   DialogState* s = StateOf(hDlg);
   if (!s || !r) return FALSE;
@@ -417,77 +287,6 @@ BOOL MapDialogRect(HWND hDlg, LPRECT r) {
 LONG GetDialogBaseUnits() {
   static DlgBaseUnits u = MeasureFont(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
   return MAKELONG(u.cx, u.cy);
-}
-
-LRESULT SendDlgItemMessageA(HWND hDlg, int id, UINT msg, WPARAM wp, LPARAM lp) {
-  HWND c = GetDlgItem(hDlg, id);
-  return c ? SendMessageA(c, msg, wp, lp) : 0;
-}
-
-BOOL SetDlgItemTextA(HWND hDlg, int id, LPCSTR s) {
-  HWND c = GetDlgItem(hDlg, id);
-  return c ? SetWindowTextA(c, s) : FALSE;
-}
-
-UINT GetDlgItemTextA(HWND hDlg, int id, LPSTR s, int n) {
-  HWND c = GetDlgItem(hDlg, id);
-  if (!c) {
-    if (s && n > 0) s[0] = 0;
-    return 0;
-  }
-  return static_cast<UINT>(GetWindowTextA(c, s, n));
-}
-
-BOOL SetDlgItemInt(HWND hDlg, int id, UINT v, BOOL bSigned) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, bSigned ? "%d" : "%u", bSigned ? static_cast<int>(v) : v);
-  return SetDlgItemTextA(hDlg, id, buf);
-}
-
-UINT GetDlgItemInt(HWND hDlg, int id, BOOL* ok, BOOL bSigned) {
-  char buf[32];
-  if (ok) *ok = FALSE;
-  GetDlgItemTextA(hDlg, id, buf, sizeof buf);
-  const char* p = buf;
-  while (*p == ' ') ++p;
-  bool neg = false;
-  if (bSigned && *p == '-') {
-    neg = true;
-    ++p;
-  }
-  if (*p < '0' || *p > '9') return 0;
-  unsigned long long v = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    v = v * 10 + static_cast<unsigned>(*p - '0');
-    if (v > (bSigned ? 0x80000000ULL : 0xFFFFFFFFULL)) return 0;
-  }
-  while (*p == ' ') ++p;
-  if (*p) return 0;
-  if (bSigned && !neg && v > 0x7FFFFFFF) return 0;
-  if (ok) *ok = TRUE;
-  return neg ? static_cast<UINT>(-static_cast<long long>(v)) : static_cast<UINT>(v);
-}
-
-BOOL CheckDlgButton(HWND hDlg, int id, UINT check) {
-  HWND c = GetDlgItem(hDlg, id);
-  if (!c) return FALSE;
-  SendMessageA(c, BM_SETCHECK, check, 0);
-  return TRUE;
-}
-
-UINT IsDlgButtonChecked(HWND hDlg, int id) {
-  HWND c = GetDlgItem(hDlg, id);
-  return c ? static_cast<UINT>(SendMessageA(c, BM_GETCHECK, 0, 0)) : 0;
-}
-
-BOOL CheckRadioButton(HWND hDlg, int first, int last, int check) {
-  BOOL any = FALSE;
-  for (int id = first; id <= last; ++id)
-    if (HWND c = GetDlgItem(hDlg, id)) {
-      SendMessageA(c, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
-      any = TRUE;
-    }
-  return any;
 }
 
 namespace ui {
