@@ -43,17 +43,27 @@ class CHost {
     m_in = fdopen(in[1], "w");
     m_out = fdopen(out[0], "r");
   }
-  ~CHost() {
+  ~CHost() { Finish(); }
+  // Ends the script; the host's exit code (-1 when it had to be stopped).
+  int Finish() {
     if (m_in) fclose(m_in);
+    m_in = nullptr;
+    int status = 0, code = -1;
     if (m_pid > 0) {
       // The host ends when its script does; a stuck one is stopped.
-      for (int i = 0; i < 500 && waitpid(m_pid, nullptr, WNOHANG) == 0; ++i) usleep(10000);
-      if (waitpid(m_pid, nullptr, WNOHANG) == 0) {
+      pid_t done = 0;
+      for (int i = 0; i < 1000 && (done = waitpid(m_pid, &status, WNOHANG)) == 0; ++i) usleep(10000);
+      if (done == 0) {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
+      } else if (done == m_pid && WIFEXITED(status)) {
+        code = WEXITSTATUS(status);
       }
+      m_pid = -1;
     }
     if (m_out) fclose(m_out);
+    m_out = nullptr;
+    return code;
   }
   bool Started() const { return m_in && m_out; }
 
@@ -176,4 +186,5 @@ TEST(HostImeTest, JapaneseTypedThroughTheInputMethodIsOneEditOfSixBytesAndOneUnd
   XKey("Escape");
   EXPECT_TRUE(host.Until({{"op", "ime"}}, Composing(u"")));
   EXPECT_EQ(host.State()["dataLength"], 40);
+  EXPECT_EQ(host.Finish(), 0) << ReadNativeFile(dir / "host.err");
 }
