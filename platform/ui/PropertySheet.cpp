@@ -67,6 +67,8 @@ bool Create(Sheet* s, int i) {
   HWND p = ui::CreateDialogFromTemplate(page->hInstance, t.data(), t.size(), s->hWnd, page->pfnDlgProc,
                                         reinterpret_cast<LPARAM>(page), nullptr);
   s->wnds[static_cast<size_t>(i)] = p;
+  // The page is made from a copy of its template: it keeps the resource id.
+  if (ui::DialogState* st = p ? ui::StateOf(p) : nullptr) st->templateId = s->ids[static_cast<size_t>(i)];
   if (p) ui::MoveChildToFront(p);
   return p != nullptr;
 }

@@ -1,0 +1,17 @@
+// Ids of the installer's resources.
+#pragma once
+#define IDS_CAPTION_SUFFIX 102
+#define IDS_PACKAGE_NAME 103
+#define IDS_COPY_DONE 104
+#define IDS_COPYING 105
+#define IDD_FOLDER_PAGE 129
+#define IDD_COPY_PAGE 130
+#define IDD_FINISH_PAGE 133
+#define IDR_PAYLOAD_MAIN 131
+#define IDR_PAYLOAD_UNINSTALLER 135
+#define IDC_FOLDER_INTRO 1000
+#define IDC_FOLDER 1001
+#define IDC_BROWSE 1002
+#define IDC_STATUS 1003
+#define IDC_CURRENT_FILE 1004
+#define IDC_SHOW_HELP 1012

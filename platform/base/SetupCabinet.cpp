@@ -1,0 +1,136 @@
+// Cabinet iteration on libmspack. Each file is unpacked into a scratch file
+// beside its target and renamed over the target only when libmspack has read
+// all of its data with good checksums, so a damaged cabinet leaves no
+// half-written file under a real name.
+#include <mspack.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/Paths.h"
+#include "base/SetupApi.h"
+#include "base/WinError.h"
+
+namespace {
+
+DWORD ErrorOfMspack(int err) {
+  switch (err) {
+    case MSPACK_ERR_OK:
+      return NO_ERROR;
+    case MSPACK_ERR_NOMEMORY:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case MSPACK_ERR_CHECKSUM:
+      return ERROR_CRC;
+    case MSPACK_ERR_OPEN:
+      return ERROR_FILE_NOT_FOUND;
+    case MSPACK_ERR_WRITE:
+      return errno ? ErrorFromErrno(errno) : ERROR_WRITE_FAULT;
+    default:  // a short read, a bad signature or format, data that does not unpack
+      return ERROR_INVALID_DATA;
+  }
+}
+
+// A name the cabinet may give: no folder part, no drive, not "." or "..".
+bool IsPlainName(const char* name) {
+  if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+  return std::strpbrk(name, "\\/:") == nullptr;
+}
+
+bool EndsWithExe(const char* name) {
+  size_t n = std::strlen(name);
+  return n >= 4 && strcasecmp(name + n - 4, ".exe") == 0;
+}
+
+mode_t CreationMode(bool executable) {
+  mode_t mask = umask(0);
+  umask(mask);
+  return (executable ? 0777 : 0666) & ~mask;
+}
+
+// Unpacks one file to the target (Windows form or native); the error or 0.
+DWORD Unpack(mscab_decompressor* cabd, mscabd_file* file, LPCSTR target) {
+  std::string native;
+  DWORD error = NO_ERROR;
+  if (!*target || !NativePathOf(target, &native, &error)) return error ? error : ERROR_INVALID_NAME;
+  std::string folder = native.substr(0, native.find_last_of('/') + 1);
+  std::string scratch = (folder.empty() ? std::string("./") : folder) + ".cabXXXXXX";
+  int fd = mkstemp(scratch.data());
+  if (fd < 0) return ErrorFromErrno(errno);
+  close(fd);
+  errno = 0;
+  int err = cabd->extract(cabd, file, scratch.c_str());
+  if (err != MSPACK_ERR_OK) {
+    error = ErrorOfMspack(err);
+    unlink(scratch.c_str());
+    return error;
+  }
+  if (chmod(scratch.c_str(), CreationMode(EndsWithExe(file->filename))) != 0 ||
+      rename(scratch.c_str(), native.c_str()) != 0) {
+    error = ErrorFromErrno(errno);
+    unlink(scratch.c_str());
+    return error;
+  }
+  return NO_ERROR;
+}
+
+BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+}  // namespace
+
+BOOL SetupIterateCabinetA(LPCSTR CabinetFile, DWORD, PSP_FILE_CALLBACK_A MsgHandler, LPVOID Context) {
+  if (!CabinetFile || !MsgHandler) return Fail(ERROR_INVALID_PARAMETER);
+  std::string native;
+  DWORD error = NO_ERROR;
+  if (!NativePathOf(CabinetFile, &native, &error)) return Fail(error);
+  mscab_decompressor* cabd = mspack_create_cab_decompressor(nullptr);
+  if (!cabd) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  mscabd_cabinet* cab = cabd->open(cabd, native.c_str());
+  if (!cab) {
+    error = ErrorOfMspack(cabd->last_error(cabd));
+    mspack_destroy_cab_decompressor(cabd);
+    return Fail(error);
+  }
+
+  const char* slash = std::strrchr(CabinetFile, '\\');
+  if (!slash) slash = std::strrchr(CabinetFile, '/');
+  std::string cabPath = slash ? std::string(CabinetFile, slash + 1) : std::string();
+  CABINET_INFO_A info = {cabPath.c_str(), slash ? slash + 1 : CabinetFile, "", static_cast<USHORT>(cab->set_id),
+                         static_cast<USHORT>(cab->set_index)};
+  error = MsgHandler(Context, SPFILENOTIFY_CABINETINFO, reinterpret_cast<UINT_PTR>(&info), 0);
+
+  for (mscabd_file* file = cab->files; error == NO_ERROR && file; file = file->next) {
+    if (!IsPlainName(file->filename)) {
+      error = ERROR_INVALID_NAME;
+      break;
+    }
+    FILE_IN_CABINET_INFO_A in = {};
+    in.NameInCabinet = file->filename;
+    in.FileSize = file->length;
+    in.DosDate = static_cast<WORD>(((file->date_y - 1980) << 9) | (file->date_m << 5) | file->date_d);
+    in.DosTime = static_cast<WORD>((file->time_h << 11) | (file->time_m << 5) | (file->time_s / 2));
+    in.DosAttribs = static_cast<WORD>(file->attribs & 0x3f);
+    UINT op = MsgHandler(Context, SPFILENOTIFY_FILEINCABINET, reinterpret_cast<UINT_PTR>(&in),
+                         reinterpret_cast<UINT_PTR>(CabinetFile));
+    if (op == FILEOP_SKIP) continue;
+    if (op != FILEOP_DOIT) {
+      error = in.Win32Error ? in.Win32Error : ERROR_OPERATION_ABORTED;
+      break;
+    }
+    in.FullTargetName[MAX_PATH - 1] = '\0';
+    FILEPATHS_A paths = {in.FullTargetName, CabinetFile, static_cast<UINT>(Unpack(cabd, file, in.FullTargetName)), 0};
+    error = MsgHandler(Context, SPFILENOTIFY_FILEEXTRACTED, reinterpret_cast<UINT_PTR>(&paths), 0);
+  }
+  cabd->close(cabd, cab);
+  mspack_destroy_cab_decompressor(cabd);
+  if (error != NO_ERROR) return Fail(error);
+  SetLastError(NO_ERROR);
+  return TRUE;
+}

@@ -1,0 +1,261 @@
+// The real Galverin in a fresh prefix, its wizard answered by script: the
+// default folder and a bare drive installed, the control created by the host
+// from the installed module on the installed sample, the installed
+// _Dornelz.exe removing it all (the registry as before); the folder check's
+// refusals, a damaged cabinet, and Cancel while the worker copies.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/Paths.h"
+#include "base/Registry.h"
+#include "base/WinError.h"
+#include "testkit/TempFolder.h"
+
+using json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+namespace {
+
+const int kNext = 0x3024, kFinish = 0x3025, kCancel = 2;
+const int kFolderPage = 129, kCopyPage = 130, kFinishPage = 133;
+
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+struct ProgramRun {
+  std::vector<json> answers;
+  int exitCode = -1;
+  // The message boxes the last "boxes" answer lists, as "caption|text".
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> out;
+    for (auto it = answers.rbegin(); it != answers.rend(); ++it) {
+      if (!it->contains("boxes")) continue;
+      for (auto& b : (*it)["boxes"]) out.push_back(b["caption"].get<std::string>() + "|" + b["text"].get<std::string>());
+      break;
+    }
+    return out;
+  }
+};
+
+class GalverinTest : public ::testing::Test {
+ protected:
+  CTempPrefix prefix;
+  CTempFolder work;
+  int nScript = 0;
+
+  void SetUp() override {
+    if (!fs::exists(LHA_PATH)) GTEST_SKIP() << "lha is not installed (lhasa in scripts/packages.txt)";
+    // What a system has before any package: the folder for programs and the
+    // registry's standard keys, which the uninstaller leaves.
+    fs::create_directories(Native("C:\\Program Files"));
+    for (const char* key : {"Software\\Classes\\CLSID", "Software\\Classes\\Interface", "Software\\Classes\\TypeLib",
+                            "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"}) {
+      HKEY h;
+      ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, key, &h), ERROR_SUCCESS);
+      RegCloseKey(h);
+    }
+  }
+
+  static std::string Native(const std::string& w) { return PathToNative(w.c_str()); }
+
+  ProgramRun RunProgram(const std::string& program, const std::string& args, const std::string& script,
+                 const std::string& env = "") {
+    std::string in = work / ("script" + std::to_string(++nScript));
+    WriteNativeFile(in, script);
+    std::string cmd = env + " '" + program + "' " + args + " < '" + in + "' 2> '" + in + ".err'";
+    ProgramRun r;
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[4096];
+      for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+      int status = pclose(p);
+      r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    for (size_t at = 0, end; at < out.size(); at = end + 1) {
+      end = out.find('\n', at);
+      if (end == std::string::npos) end = out.size();
+      if (end > at) r.answers.push_back(json::parse(out.substr(at, end - at), nullptr, false));
+    }
+    return r;
+  }
+
+  ProgramRun Galverin(const std::vector<json>& cmds, const std::string& program = GALVERIN_PATH,
+               const std::string& env = "") {
+    std::string s;
+    for (auto& c : cmds) s += c.dump() + "\n";
+    return RunProgram(program, "--script -", s, env);
+  }
+
+  static json Click(int id) { return {{"op", "dialog"}, {"id", id}, {"click", true}}; }
+  static json SetFolder(const std::string& text) { return {{"op", "dialog"}, {"id", 1001}, {"set", text}}; }
+  static json Wizard(const char* wait = nullptr) {
+    json j = {{"op", "wizard"}};
+    if (wait) j["wait"] = wait;
+    return j;
+  }
+
+  // Every file below the prefix, relative to it.
+  std::set<std::string> Files() {
+    std::set<std::string> names;
+    for (auto& e : fs::recursive_directory_iterator(prefix.Path()))
+      names.insert(e.path().lexically_relative(prefix.Path()).string());
+    return names;
+  }
+
+  std::string RegistryText() {
+    std::string out = work / "reg.txt";
+    std::string cmd = "'" TOLVARREG_PATH "' export > '" + out + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return ReadNativeFile(out);
+  }
+
+  // The whole wizard with the folder given (empty: the default one).
+  std::vector<json> Install(const std::string& folder) {
+    std::vector<json> cmds = {{{"op", "dialog"}, {"id", 1001}}};
+    if (!folder.empty()) cmds.push_back(SetFolder(folder));
+    cmds.push_back({{"op", "answer"}, {"button", "ok"}});  // to the question to create the folder
+    cmds.push_back(Click(kNext));
+    cmds.push_back(Wizard("next"));
+    cmds.push_back(Click(kNext));
+    cmds.push_back(Wizard());
+    cmds.push_back(Click(kFinish));
+    cmds.push_back({{"op", "boxes"}});
+    return cmds;
+  }
+
+  void CheckInstalledAndRemove(const std::string& dir, bool folderRecorded) {
+    const std::set<std::string> before = Files();
+    std::string regBefore = RegistryText();
+    ProgramRun r = Galverin(Install(dir == "C:" ? "C:\\" : ""));
+    ASSERT_EQ(r.exitCode, 0) << r.answers.size();
+    EXPECT_EQ(r.answers[0]["control"]["text"], "C:\\Program Files\\Pelmora");
+    EXPECT_EQ(r.answers[r.answers.size() - 3]["page"], kFinishPage);
+    for (const char* name : {"Tolvar.ocx", "Tolvar.hlp", "Tolvar.dep", "Sample.Lzh", "_Dornelz.exe", "_Dornelk.dat"})
+      EXPECT_TRUE(fs::exists(Native(dir + "\\" + name))) << name;
+    EXPECT_FALSE(fs::exists(Native(dir + "\\$$~tmp$$.cab")));
+    EXPECT_TRUE((fs::status(Native(dir + "\\_Dornelz.exe")).permissions() & fs::perms::owner_exec) != fs::perms::none);
+    std::string record = ReadNativeFile(Native(dir + "\\_Dornelk.dat"));
+    EXPECT_NE(record.find("Tolvar.ocx"), std::string::npos);
+    EXPECT_EQ(record.find("Folder0") != std::string::npos, folderRecorded) << record;
+    std::string reg = RegistryText();
+    EXPECT_NE(reg.find("TOLVAR.TolvarCtrl.1"), std::string::npos);
+    EXPECT_NE(reg.find("Uninstall\\Pelmora"), std::string::npos);
+    EXPECT_EQ(ReadNativeFile(Native(dir + "\\Tolvar.dep")),
+              "[Tolvar.OCX]\r\nRegister=$(DLLSelfRegister)\r\nDest=$(WinSysPath)\r\nUses1=MFC42.DLL\r\nUses2=MSVCRT.DLL\r\n");
+
+    // The sample, unpacked by lha, opened by the host with the installed control.
+    std::string sample = work / "sample";
+    fs::create_directories(sample);
+    std::string lha = "cd '" + sample + "' && '" LHA_PATH "' xq '" + Native(dir + "\\Sample.Lzh") + "'";
+    ASSERT_EQ(std::system(lha.c_str()), 0);
+    EXPECT_EQ(ReadNativeFile(sample + "/Sample.frm"), ReadNativeFile(SAMPLE_DIR "/Sample.frm"));
+    ProgramRun host = RunProgram(HOST_PATH, "--script -",
+                          json({{"op", "loadform"}, {"path", sample + "/Sample.frm"}}).dump() + "\n" +
+                          json({{"op", "open"}, {"path", sample + "/Sample.bin"}}).dump() + "\n" +
+                          "{\"op\":\"invoke\",\"name\":\"TextEncode\",\"kind\":\"get\"}\n"
+                          "{\"op\":\"invoke\",\"name\":\"UndoMax\",\"kind\":\"get\"}\n"
+                          "{\"op\":\"invoke\",\"name\":\"DataLength\",\"kind\":\"get\"}\n");
+    ASSERT_EQ(host.answers.size(), 5u);
+    EXPECT_EQ(host.answers[1]["ok"], true) << host.answers[1].dump();
+    EXPECT_EQ(host.answers[2]["result"], 1);
+    EXPECT_EQ(host.answers[3]["result"], 64);
+    EXPECT_EQ(host.answers[4]["result"], static_cast<int>(fs::file_size(sample + "/Sample.bin")));
+    fs::remove_all(sample);
+
+    // The installed uninstaller removes it all.
+    ProgramRun u = RunProgram(Native(dir + "\\_Dornelz.exe"), "--script -",
+                       "{\"op\":\"answer\",\"button\":\"ok\"}\n{\"op\":\"dialog\",\"id\":1,\"click\":true}\n");
+    EXPECT_EQ(u.exitCode, 0);
+    EXPECT_EQ(RegistryText(), regBefore);
+    // The registry's own files aside, the prefix is as it was.
+    auto withoutRegistry = [](std::set<std::string> names) {
+      std::erase_if(names, [](const std::string& n) { return n.rfind("registry.db", 0) == 0; });
+      return names;
+    };
+    EXPECT_EQ(withoutRegistry(Files()), withoutRegistry(before));
+  }
+};
+
+TEST_F(GalverinTest, InstallsIntoTheDefaultFolderAndTheUninstallerRemovesIt) {
+  CheckInstalledAndRemove("C:\\Program Files\\Pelmora", true);
+}
+
+TEST_F(GalverinTest, InstallsOntoABareDrive) { CheckInstalledAndRemove("C:", false); }
+
+struct Refusal {
+  const char* what;
+  std::string folder;
+  bool answerCreate;
+  std::string caption, text;
+};
+
+TEST_F(GalverinTest, TheFolderCheckRefusesAndStaysOnTheFirstPage) {
+  WriteNativeFile(Native("C:\\afile"), "x");
+  const std::string bad = U8(u8"正しいディレクトリ名を入力してください"), input = U8(u8"入力エラー");
+  const Refusal cases[] = {
+      {"empty", "", false, input, bad},
+      {"not a drive letter", "1:", false, input, bad},
+      {"a drive that does not exist", "Q:\\", false, input, bad},
+      {"too long for the files in it", "C:\\" + std::string(250, 'a'), false, input, bad},
+      {"a file", "C:\\afile", false, input, U8(u8"「C:\\afile」はディレクトリではありません。")},
+      {"parent missing", "C:\\none\\sub", true, input, U8(u8"ファイル保存ディレクトリ作成失敗(3)。")},
+      {"creation declined", "C:\\new", false, U8(u8"ディレクトリ作成"),
+       U8(u8"ディレクトリ「C:\\new」が存在していません。\r\n作成してもいいですか？")},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun r = Galverin({SetFolder(c.folder), {{"op", "answer"}, {"button", c.answerCreate ? "ok" : "cancel"}},
+                      Click(kNext), Wizard(), {{"op", "boxes"}}, Click(kCancel)});
+    ASSERT_GE(r.answers.size(), 5u);
+    EXPECT_EQ(r.answers[3]["page"], kFolderPage);
+    std::vector<std::string> boxes = r.Boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), c.caption + "|" + c.text);
+    EXPECT_FALSE(fs::exists(Native("C:\\new")));
+    EXPECT_FALSE(fs::exists(Native("C:\\_Dornelk.dat")));
+  }
+  EXPECT_EQ(RegistryText().find("Pelmora"), std::string::npos);
+}
+
+TEST_F(GalverinTest, ADamagedCabinetEndsWithTheFailureMessageAndNoRecord) {
+  // A copy of the program whose first cabinet has one byte of its data changed.
+  std::string image = ReadNativeFile(GALVERIN_PATH);
+  size_t cab = image.find("MSCF\0\0\0\0", 0, 8);
+  ASSERT_NE(cab, std::string::npos);
+  image[cab + 4000] ^= 0x5a;
+  std::string copy = work / "Galverin";
+  WriteNativeFile(copy, image);
+  fs::permissions(copy, fs::perms::owner_all);
+  std::string libs = "LD_LIBRARY_PATH='" + fs::path(GALVERIN_PATH).parent_path().string() + "/../lib:" +
+                     fs::path(GALVERIN_PATH).parent_path().string() + "'";
+  ProgramRun r = Galverin({Click(kNext), Wizard("next"), {{"op", "boxes"}}}, copy, libs);
+  std::vector<std::string> boxes = r.Boxes();
+  ASSERT_FALSE(boxes.empty()) << r.answers.size();
+  EXPECT_EQ(boxes.back(), U8(u8"インストール失敗|インストールは失敗しました(23)。\r\n"
+                             u8"インストール途中のファイルを残して終了します。"));
+  EXPECT_FALSE(fs::exists(Native("C:\\Program Files\\Pelmora\\_Dornelk.dat")));
+  EXPECT_FALSE(fs::exists(Native("C:\\Program Files\\Pelmora\\$$~tmp$$.cab")));
+  EXPECT_EQ(RegistryText().find("Uninstall\\Pelmora"), std::string::npos);
+}
+
+TEST_F(GalverinTest, CancelWhileCopyingWaitsForTheWorker) {
+  ProgramRun r = Galverin({Click(kNext), Click(kCancel), Wizard(), Wizard("next"), Click(kCancel), {{"op", "boxes"}}});
+  ASSERT_GE(r.answers.size(), 4u);
+  // Cancel did not end the wizard while the worker ran.
+  EXPECT_FALSE(r.answers[1].contains("closed")) << r.answers[1].dump();
+  EXPECT_EQ(r.answers[2]["page"], kCopyPage);
+  EXPECT_EQ(r.answers[3]["next"], true);
+  // Cancelled before the last page: the files are there, no record is.
+  EXPECT_TRUE(fs::exists(Native("C:\\Program Files\\Pelmora\\Tolvar.ocx")));
+  EXPECT_FALSE(fs::exists(Native("C:\\Program Files\\Pelmora\\_Dornelk.dat")));
+}
+
+}  // namespace
