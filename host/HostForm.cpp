@@ -15,7 +15,9 @@
 #include "base/CodePage.h"
 #include "base/Paths.h"
 #include "ole/FormFile.h"
+#include "ole/InterfacePtr.h"
 #include "ole/OleObject.h"
+#include "ole/OleVariant.h"
 #include "ole/SafeArray.h"
 #include "shell/TolvarDiag.h"
 
@@ -34,14 +36,13 @@ RECT CHostForm::ClientRect() {
 }
 
 HRESULT CHostForm::NewSite(IPropertyBag* pBag, std::unique_ptr<COleControlSite>* ppSite, std::string* pError) {
-  IUnknown* pUnk = nullptr;
+  CInterfacePtr<IUnknown> pUnk;
   std::string how;
   HRESULT hr = CreateHostedControl(&pUnk, &how, pError);
   if (FAILED(hr)) return hr;
   auto site = std::make_unique<COleControlSite>();
   site->SetUserMode(m_bUserMode);
   hr = site->AttachControl(pUnk, m_hWnd, ClientRect(), pBag);
-  pUnk->Release();
   if (FAILED(hr)) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
@@ -119,19 +120,8 @@ LONG CallLong(IDispatch* d, const char* name, DispKind kind, std::vector<VARIANT
   DispAnswer a;
   InvokeByName(d, name, kind, args, &a);
   if (FAILED(a.hr)) return -1;
-  VARIANT c;
-  VariantInit(&c);
-  LONG n = SUCCEEDED(VariantChangeType(&c, &a.result, 0, VT_I4)) ? c.lVal : -1;
-  VariantClear(&c);
-  return n;
-}
-
-VARIANT LongArg(LONG n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
+  COleVariant c;
+  return SUCCEEDED(c.ChangeType(VT_I4, &a.result)) ? c.lVal : -1;
 }
 
 }  // namespace
@@ -194,16 +184,14 @@ BOOL CHostForm::LoadForm(const std::string& path, std::string* pError) {
   BOOL bModified = IsDataModified() || m_bCarriedModified;
   m_pSite->SetUserMode(bOldUserMode);
   if (nLength > 0) {
-    VARIANT bytes;
-    VariantInit(&bytes);
+    COleVariant bytes;
     bytes.vt = VT_ARRAY | VT_UI1;
     bytes.parray = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(nLength));
     site->SetUserMode(TRUE);
-    bool moved = bytes.parray && CallLong(pOld, "GetData", DispKind::Method, {bytes, LongArg(nLength)}) == nLength &&
-                 CallLong(pNew, "SetData", DispKind::Method, {bytes, LongArg(nLength)}) == nLength;
-    VariantClear(&bytes);
+    bool moved = bytes.parray && CallLong(pOld, "GetData", DispKind::Method, {bytes, COleVariant(nLength)}) == nLength &&
+                 CallLong(pNew, "SetData", DispKind::Method, {bytes, COleVariant(nLength)}) == nLength;
     if (moved && nStart >= 0 && nEnd >= 0)
-      CallLong(pNew, "Select", DispKind::Method, {LongArg(nStart), LongArg(nEnd)});
+      CallLong(pNew, "Select", DispKind::Method, {COleVariant(nStart), COleVariant(nEnd)});
     site->SetUserMode(m_bUserMode);
     if (!moved) {
       site->Close();

@@ -26,6 +26,7 @@
 #include "ScriptValue.h"
 #include "base/CodePage.h"
 #include "ole/OleError.h"
+#include "ole/OleVariant.h"
 #include "ui/WinGdi.h"
 
 using json = nlohmann::ordered_json;
@@ -74,14 +75,6 @@ T As(const VARIANT& v) {
 }
 LONG AsLong(const VARIANT& v) { return As<LONG>(v); }
 double AsDouble(const VARIANT& v) { return As<double>(v); }
-
-VARIANT Long(LONG n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
-}
 
 VARIANT Bool(bool b) {
   VARIANT v;
@@ -225,7 +218,7 @@ QWidget* CPropertyDialog::EditorFor(const PropertyInfo& p, const VARIANT& v, Row
         ShowColor(b, *value);
       });
       pRow->apply = [d, name, value, original](std::string* e) {
-        return *value == original || PutProp(d, name, Long(*value), e);
+        return *value == original || PutProp(d, name, COleVariant(*value), e);
       };
       return b;
     }
@@ -254,7 +247,7 @@ QWidget* CPropertyDialog::EditorFor(const PropertyInfo& p, const VARIANT& v, Row
       c->setCurrentIndex(at);
       pRow->apply = [d, name, c, original](std::string* e) {
         LONG now = c->currentData().toInt();
-        return now == original || PutProp(d, name, Long(now), e);
+        return now == original || PutProp(d, name, COleVariant(now), e);
       };
       return c;
     }
@@ -265,7 +258,7 @@ QWidget* CPropertyDialog::EditorFor(const PropertyInfo& p, const VARIANT& v, Row
       LONG original = AsLong(v);
       s->setValue(static_cast<int>(original));
       pRow->apply = [d, name, s, original](std::string* e) {
-        return s->value() == original || PutProp(d, name, Long(s->value()), e);
+        return s->value() == original || PutProp(d, name, COleVariant(s->value()), e);
       };
       return s;
     }

@@ -12,6 +12,7 @@
 #include "ScriptRunner.h"
 #include "ScriptValue.h"
 #include "base/CodePage.h"
+#include "ole/OleVariant.h"
 #include "ole/SafeArray.h"
 #include "shell/TolvarDiag.h"
 #include "ui/TestHooks.h"
@@ -39,13 +40,7 @@ BOOL DiagGet(IDispatch* pDiag, const char* name, json* pValue) {
   return TRUE;
 }
 
-VARIANT LongArg(long long n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = static_cast<LONG>(std::clamp<long long>(n, LONG_MIN, LONG_MAX));
-  return v;
-}
+COleVariant LongArg(long long n) { return COleVariant(static_cast<LONG>(std::clamp<long long>(n, LONG_MIN, LONG_MAX))); }
 
 // The elements of a vector the module answered; none for anything else.
 template <class T>
