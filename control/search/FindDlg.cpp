@@ -69,19 +69,8 @@ void CFindDlg::OnFindNext() {
   BYTE bytes[kMaxSearchData];
   const int n = m_pEditor->ParseSearchData(&box, bText, bytes);
   if (n > 0) {
-    std::copy(bytes, bytes + n, m_data);
+    m_pEditor->KeepBoxData(&box, bytes, n, bText, TRUE, m_data);
     m_nDataLen = n;
-    if (!bText) {
-      m_pEditor->m_bSearchBinary = 1;
-      m_pEditor->AddSearchHistory(&m_boxHex, m_data, TRUE, TRUE, n);
-    } else {
-      m_pEditor->m_bSearchBinary = 0;
-      m_data[n] = 0;
-      CString text;
-      m_boxText.GetWindowText(text);
-      m_pEditor->AddSearchHistory(&m_boxText, reinterpret_cast<const BYTE*>(static_cast<LPCSTR>(text)), FALSE, TRUE,
-                                  text.GetLength());
-    }
     EndDialog(IDC_FIND_NEXT);
   } else if (n == 0) {
     MessageBox(kNoData, nullptr, MB_OK | MB_ICONHAND);

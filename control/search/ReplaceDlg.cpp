@@ -104,19 +104,8 @@ bool CReplaceDlg::TakeSearchData() {
     box.SetFocus();
     return false;
   }
-  std::copy(bytes, bytes + n, m_data);
+  m_pEditor->KeepBoxData(&box, bytes, n, bText, TRUE, m_data);
   m_nDataLen = n;
-  if (!bText) {
-    m_pEditor->m_bSearchBinary = 1;
-    m_pEditor->AddSearchHistory(&m_boxSearchHex, m_data, TRUE, TRUE, n);
-  } else {
-    m_pEditor->m_bSearchBinary = 0;
-    m_data[n] = 0;
-    CString text;
-    m_boxSearchText.GetWindowText(text);
-    m_pEditor->AddSearchHistory(&m_boxSearchText, reinterpret_cast<const BYTE*>(static_cast<LPCSTR>(text)), FALSE,
-                                TRUE, text.GetLength());
-  }
   return true;
 }
 
@@ -130,16 +119,8 @@ bool CReplaceDlg::TakeReplaceData() {
     box.SetFocus();
     return false;
   }
-  std::copy(bytes, bytes + n, m_repData);
+  m_pEditor->KeepBoxData(&box, bytes, n, bText, FALSE, m_repData);
   m_nRepDataLen = n;
-  if (!bText) {
-    m_pEditor->AddSearchHistory(&m_boxReplaceHex, m_repData, TRUE, FALSE, n);
-  } else {
-    CString text;
-    m_boxReplaceText.GetWindowText(text);
-    m_pEditor->AddSearchHistory(&m_boxReplaceText, reinterpret_cast<const BYTE*>(static_cast<LPCSTR>(text)), FALSE,
-                                FALSE, text.GetLength());
-  }
   return true;
 }
 

@@ -1,5 +1,7 @@
 // The search boxes' side of the search data: reading a box into bytes with
 // the user told what is wrong, and the recent lists behind the drop-downs.
+#include <algorithm>
+
 #include "search/SearchData.h"
 #include "ui/Controls.h"
 #include "view/HexEditWnd.h"
@@ -49,4 +51,17 @@ void CHexEditWnd::FillSearchHistory(CComboBox* pBox, BOOL bHex, BOOL bSearch) {
   CStringList& list = ChooseList(this, bHex, bSearch);
   pBox->ResetContent();
   for (POSITION pos = list.GetHeadPosition(); pos;) pBox->AddString(list.GetNext(pos));
+}
+
+void CHexEditWnd::KeepBoxData(CComboBox* pBox, const BYTE* pBytes, int n, BOOL bText, BOOL bSearch, BYTE* pDest) {
+  std::copy(pBytes, pBytes + n, pDest);
+  if (bSearch) m_bSearchBinary = bText ? 0 : 1;
+  if (!bText) {
+    AddSearchHistory(pBox, pDest, TRUE, bSearch, n);
+    return;
+  }
+  if (bSearch) pDest[n] = 0;  // a text search keeps a zero behind it
+  CString text;
+  pBox->GetWindowText(text);
+  AddSearchHistory(pBox, reinterpret_cast<const BYTE*>(static_cast<LPCSTR>(text)), FALSE, bSearch, text.GetLength());
 }

@@ -102,6 +102,10 @@ class CHexEditWnd : public CWnd {
   int ParseSearchData(CComboBox* pBox, BOOL bText, BYTE* pOut);
   void AddSearchHistory(CComboBox* pBox, const BYTE* pData, BOOL bHex, BOOL bSearch, int nLength);
   void FillSearchHistory(CComboBox* pBox, BOOL bHex, BOOL bSearch);
+  // Keeps the n bytes a box gave in pDest (256 bytes, and one more for a
+  // search) and records them in the box's recent list; a search also sets
+  // the kind of the search data.
+  void KeepBoxData(CComboBox* pBox, const BYTE* pBytes, int n, BOOL bText, BOOL bSearch, BYTE* pDest);
 
   // The jump and select-by-address dialogs (../commands/AddressCommands.cpp).
   void RunJumpDialog();
