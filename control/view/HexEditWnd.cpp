@@ -65,11 +65,10 @@ LRESULT CHexEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
-// The shortcut keys the editor has so far: the keys that move, the pane
-// switch (Ctrl+Tab), undo (Ctrl+U), redo (Ctrl+R) and the clipboard (Ctrl+C,
-// Ctrl+D, Ctrl+V, Ctrl+X). A shortcut whose command
-// cannot run is still swallowed. Every other key reaches the window's own
-// handling.
+// The shortcut keys, the same commands as the context menu's: the keys that
+// move, F3, F5 and the Ctrl table. A shortcut whose command cannot run is
+// still swallowed. Every other key is left to the container and then to the
+// window's own handling.
 BOOL CHexEditWnd::TranslateKey(UINT nChar, LPARAM lParam) {
   switch (nChar) {
     // The keys that move, and Delete, whatever Ctrl and Shift do: taken here
@@ -104,6 +103,15 @@ BOOL CHexEditWnd::TranslateKey(UINT nChar, LPARAM lParam) {
   switch (nChar) {
     case VK_TAB:
       SwitchPane();
+      return TRUE;
+    case 'A':
+      SelectRange(0, DataLength());
+      return TRUE;
+    case 'B':
+      GoToOffset(-1);
+      return TRUE;
+    case 'T':
+      GoToOffset(0);
       return TRUE;
     case 'J':
       RunJumpDialog();

@@ -21,6 +21,14 @@
 
 class CTolvarCtrl;
 
+// Which editor commands can run now: the menu greys the others and their
+// shortcut keys are swallowed without effect.
+struct MenuState {
+  bool bUndo = false, bRedo = false;
+  bool bCut = false, bCopy = false, bPaste = false;
+  bool bReplace = false, bFindAgain = false, bSwitchPane = false;
+};
+
 constexpr UINT kHexEditId = 10001;
 constexpr DWORD kHexEditStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP;  // 0x50210000
 constexpr int kSearchDataMax = 256;
@@ -48,6 +56,13 @@ class CHexEditWnd : public CWnd {
   // The control hands key-down and character messages here first.
   BOOL TranslateKey(UINT nChar, LPARAM lParam);
   BOOL TranslateChar(UINT nChar, LPARAM lParam);
+
+  // The context menu and the commands it routes (../commands/ContextMenu.cpp).
+  MenuState CommandStates();
+  void ShowContextMenu(int x, int y);
+  void OnRButtonUp(UINT nFlags, CPoint point) override;
+  void OnContextMenu(CWnd* pWnd, CPoint pos) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   // Shift-JIS classification (SjisClassify.cpp).
   void ClassifyAll();

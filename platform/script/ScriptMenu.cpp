@@ -1,5 +1,5 @@
 // Pop-up menus in a script: the command that opened one answers with its
-// items, and "menu" reads them and picks a command (0 dismisses the menu).
+// items, and "menu" reads them, chooses a command or closes the menu.
 #include "base/CodePage.h"
 #include "script/ScriptFields.h"
 #include "script/ScriptSession.h"
@@ -40,11 +40,23 @@ UINT CScriptSession::OnMenu(const std::vector<UiMenuItem>& items) {
 json CScriptSession::Menu(const json& cmd) {
   Modal* top = Top();
   if (!top || top->kind != Kind::Menu) return Error("no menu");
-  const json* pick = nullptr;
+  // "pick" is the older name of "choose"; both take 0 as dismissing.
+  const json *choose = nullptr, *pick = nullptr, *close = nullptr;
   std::string err;
-  if (!Field(cmd, "pick", json::value_t::number_integer, &pick, &err, true)) return Error(err);
-  if (!pick) return json{{"ok", true}, {"items", ItemsOf(top->items)}};
-  long long id = pick->get<long long>();
+  if (!Field(cmd, "choose", json::value_t::number_integer, &choose, &err, true) ||
+      !Field(cmd, "pick", json::value_t::number_integer, &pick, &err, true) ||
+      !Field(cmd, "close", json::value_t::boolean, &close, &err, true))
+    return Error(err);
+  if ((choose != nullptr) + (pick != nullptr) + (close != nullptr) > 1)
+    return Error("one of \"choose\" and \"close\" at a time");
+  if (close) {
+    if (!close->get<bool>()) return Error("\"close\" must be true");
+    top->nResult = -1;
+    return json{{"ok", true}};
+  }
+  if (!choose) choose = pick;
+  if (!choose) return json{{"ok", true}, {"items", ItemsOf(top->items)}};
+  long long id = choose->get<long long>();
   if (id == 0) {
     top->nResult = -1;
     return json{{"ok", true}};
