@@ -173,8 +173,17 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         at = 0;
         while (at < c->count() && ItemText(c, at) < s) ++at;
       }
+      // Adding an item leaves the selection and the edit field as they were
+      // (Qt would make the first item of an empty list current).
+      std::string keep;
+      if (c->m_hEdit) keep = Cp932Text(EditWidgetOf(c->m_hEdit)->text());
+      const int cur = c->currentIndex();
       c->m_settingText = true;
       c->insertItem(at, t);
+      if (cur < 0 && c->currentIndex() >= 0) {
+        c->setCurrentIndex(-1);
+        if (c->m_hEdit) EditWidgetOf(c->m_hEdit)->setText(QtText(keep));
+      }
       c->m_settingText = false;
       return at;
     }
