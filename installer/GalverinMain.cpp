@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <time.h>
 #include <unistd.h>
@@ -72,24 +70,8 @@ CScriptSession::json Wizard(const CScriptSession::json& cmd) {
 }
 
 int RunScript(const char* script) {
-  std::ifstream file;
-  std::istream* in = &std::cin;
-  if (std::strcmp(script, "-") != 0) {
-    file.open(script, std::ios::binary);
-    if (!file) {
-      std::fprintf(stderr, "Galverin: %s: the script cannot be read\n", script);
-      return 2;
-    }
-    in = &file;
-  }
-  const char* qpa = std::getenv("QT_QPA_PLATFORM");
-  if (!qpa || std::strcmp(qpa, "xcb") != 0) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  InitWindowSystem();
-  CScriptSession session(*in, std::cout);
-  session.Register("wizard", &Wizard);
-  GalverinMain(GetModuleHandleA(nullptr));
-  session.Run();
-  return session.Failures() ? 1 : 0;
+  return RunScriptMode("Galverin", script, [](CScriptSession& session) { session.Register("wizard", &Wizard); },
+                       [] { GalverinMain(GetModuleHandleA(nullptr)); });
 }
 
 }  // namespace

@@ -28,24 +28,7 @@ const char kUsage[] =
     "       _Dornelz.exe --script FILE|-   the same, answered by a script (see README)\n";
 
 int RunScript(const char* script) {
-  std::ifstream file;
-  std::istream* in = &std::cin;
-  if (std::strcmp(script, "-") != 0) {
-    file.open(script, std::ios::binary);
-    if (!file) {
-      std::fprintf(stderr, "_Dornelz.exe: %s: the script cannot be read\n", script);
-      return 2;
-    }
-    in = &file;
-  }
-  // Headless unless asked for a display (QT_QPA_PLATFORM=xcb).
-  const char* qpa = std::getenv("QT_QPA_PLATFORM");
-  if (!qpa || std::strcmp(qpa, "xcb") != 0) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  InitWindowSystem();
-  CScriptSession session(*in, std::cout);
-  DornelkMain(GetModuleHandleA(nullptr));
-  session.Run();
-  return session.Failures() ? 1 : 0;
+  return RunScriptMode("_Dornelz.exe", script, nullptr, [] { DornelkMain(GetModuleHandleA(nullptr)); });
 }
 
 }  // namespace
