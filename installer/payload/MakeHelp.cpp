@@ -1,8 +1,9 @@
 // Build tool: writes Tolvar.hlp from its template, with the table of keys
 // read from the editor's key translation itself, so that the manual lists
 // exactly the keys the control takes. Usage: MakeHelp SOURCE TEMPLATE OUT.
-// A key whose action has no wording here fails the build, so a new key row
-// cannot reach the manual undescribed.
+// A key whose action has no wording here is listed by its action's name,
+// marked, with a warning; the payload test refuses a manual with such a row,
+// so a new key row cannot ship undescribed while other builds go on.
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -58,6 +59,9 @@ const std::map<std::string, std::string> kKeyNames = {
     {"VK_BACK", "Backspace"}, {"VK_HOME", "Home"},    {"VK_END", "End"},
 };
 
+// Marks a row without wording (the payload test looks for it).
+const std::string kUndescribed = "UNDESCRIBED: ";
+
 std::string KeyName(const std::string& key) {
   if (key.size() == 3 && key[0] == '\'') return std::string(1, key[1]);
   auto it = kKeyNames.find(key);
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
                                             "CanPaste", "OnKeyDown"};
   std::vector<std::string> pending;
   std::ostringstream rows;
-  bool ctrl = false, failed = false;
+  bool ctrl = false;
   auto row = [&](const std::string& key, const std::string& text) {
     rows << "<tr><td>" << (ctrl ? "Ctrl+" : "") << KeyName(key) << "</td><td>" << text << "</td></tr>\n";
   };
@@ -97,8 +101,8 @@ int main(int argc, char** argv) {
       for (auto& k : pending) {
         auto it = kMoveKeys.find(k);
         if (it == kMoveKeys.end()) {
-          std::cerr << "MakeHelp: no wording for the key " << k << "\n";
-          failed = true;
+          std::cerr << "MakeHelp: warning: no wording for the key " << k << "\n";
+          row(k, kUndescribed + k);
         } else {
           row(k, it->second);
         }
@@ -114,8 +118,8 @@ int main(int argc, char** argv) {
         if (fn == "GoToOffset") text = k == "'T'" ? "先頭へ移動します" : "最後へ移動します";
         else if (kActions.count(fn)) text = kActions.at(fn);
         if (text.empty()) {
-          std::cerr << "MakeHelp: no wording for " << fn << " (key " << k << ")\n";
-          failed = true;
+          std::cerr << "MakeHelp: warning: no wording for " << fn << " (key " << k << ")\n";
+          text = kUndescribed + fn;
         }
         row(k, text);
       }
@@ -123,7 +127,6 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  if (failed) return 1;
   std::string out = ReadAll(argv[2]);
   size_t at = out.find("@KEY_ROWS@");
   if (at == std::string::npos) {

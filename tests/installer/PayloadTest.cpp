@@ -71,6 +71,8 @@ TEST_F(PayloadTest, TheHelpListsEveryShortcutOfTheContextMenu) {
     EXPECT_NE(help.find("<td>" + lower(key) + "</td>"), std::string::npos) << key;
   }
   EXPECT_GT(n, 10);
+  // Every key the editor takes has its wording in the manual.
+  EXPECT_EQ(help.find("undescribed"), std::string::npos);
 }
 
 }  // namespace
