@@ -50,6 +50,15 @@ BOOL UiSaveWidgetPng(HWND hWnd, const char* path) {
   return w->widget->grab().save(QString::fromUtf8(path), "PNG");
 }
 
+COLORREF UiGetWidgetPixel(HWND hWnd, int x, int y) {
+  Window* w = FromHandle(hWnd);
+  if (!w || !w->widget) return CLR_INVALID;
+  QImage img = w->widget->grab().toImage();
+  if (!img.rect().contains(x, y)) return CLR_INVALID;
+  QRgb p = img.pixel(x, y);
+  return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
 void UiSetDrawRecording(HWND hWnd, BOOL on) {
   if (Window* w = FromHandle(hWnd)) {
     w->recording = on != 0;

@@ -53,6 +53,9 @@ COLORREF UiGetSurfacePixel(HWND hWnd, int x, int y);  // CLR_INVALID outside
 BOOL UiSaveSurfacePng(HWND hWnd, const char* path, BOOL bWithCaret);
 // The widget as the screen shows it (children and caret included).
 BOOL UiSaveWidgetPng(HWND hWnd, const char* path);
+// A pixel of that picture, in the widget's coordinates (the window's frame,
+// its client area and its scroll bars); CLR_INVALID outside.
+COLORREF UiGetWidgetPixel(HWND hWnd, int x, int y);
 // Whether the window's widget takes input (its own state and its parents').
 BOOL UiIsWidgetEnabled(HWND hWnd);
 // Whether the window's widget has Qt's keyboard focus; dropping it stands for

@@ -19,9 +19,10 @@ struct DemoRun {
 DemoRun RunDemo(const CTempFolder& dir, const std::string& what) {
   std::string errPath = dir / "err.txt";
   // A session's runtime folder, as a user's login gives one; `timeout` ends a
-  // run that hangs with 124.
+  // run that hangs with 124. A sanitizer build keeps its statistics to itself.
   std::string cmd = "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" + dir.Path() + "' TOLVAR_PREFIX='" + dir.Path() +
-                    "' timeout 15 '" DIALOG_DEMO_PROGRAM "' " + what + " --close-after 150 2>'" + errPath + "'";
+                    "' LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" timeout 15 '" DIALOG_DEMO_PROGRAM
+                    "' " + what + " --close-after 150 2>'" + errPath + "'";
   DemoRun r;
   int status = std::system(cmd.c_str());
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
