@@ -1,20 +1,37 @@
 // What every benchmark program's main does: headless unless told otherwise,
-// the benchmarks asked for on the command line, then what the reporter adds.
+// the benchmarks asked for on the command line, then the ratios to the
+// baselines when the program's reporter prints them.
 #pragma once
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
-inline int RunBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr,
-                         const std::function<void()>& after = {}) {
+// Keeps each run's time by name, for the ratios printed after all runs.
+class CTimingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) m_times[NameOf(r)] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  virtual void PrintRatios() const = 0;
+
+ protected:
+  virtual std::string NameOf(const Run& r) const { return r.benchmark_name(); }
+  std::map<std::string, double> m_times;
+};
+
+inline int RunBenchmarks(int argc, char** argv, CTimingReporter* reporter = nullptr) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   benchmark::Initialize(&argc, argv);
-  if (reporter)
+  if (reporter) {
     benchmark::RunSpecifiedBenchmarks(reporter);
-  else
+    reporter->PrintRatios();
+  } else {
     benchmark::RunSpecifiedBenchmarks();
-  if (after) after();
+  }
   benchmark::Shutdown();
   return 0;
 }

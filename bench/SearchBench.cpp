@@ -133,13 +133,9 @@ BENCHMARK(Find_Memmem)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReplaceAll_Buffer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReplaceAll_Vector)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public CTimingReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
+  void PrintRatios() const override {
     std::printf("\n%-22s %12s %12s %8s\n", "operation", "ours (ms)", "base (ms)", "ratio");
     for (const auto& [name, t] : m_times) {
       for (const char* pair : {"Find_Buffer|Find_Memmem", "ReplaceAll_Buffer|ReplaceAll_Vector"}) {
@@ -154,14 +150,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
     }
   }
-
- private:
-  std::map<std::string, double> m_times;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   RatioReporter reporter;
-  return RunBenchmarks(argc, argv, &reporter, [&] { reporter.PrintRatios(); });
+  return RunBenchmarks(argc, argv, &reporter);
 }

@@ -176,19 +176,9 @@ BENCHMARK(LoadFile_Vector)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFile_Buffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFile_Vector)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public CTimingReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      // Pairs are matched by operation; the iteration suffix may differ.
-      std::string name = r.benchmark_name();
-      size_t slash = name.find('/');
-      if (slash != std::string::npos) name.erase(slash);
-      m_times[name] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
+  void PrintRatios() const override {
     std::printf("\n%-16s %14s %14s %8s\n", "operation", "buffer (ms)", "vector (ms)", "ratio");
     for (const auto& [name, t] : m_times) {
       size_t cut = name.find("_Buffer");
@@ -201,13 +191,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
- private:
-  std::map<std::string, double> m_times;
+ protected:
+  // Pairs are matched by operation; the iteration suffix may differ.
+  std::string NameOf(const Run& r) const override {
+    std::string name = r.benchmark_name();
+    size_t slash = name.find('/');
+    if (slash != std::string::npos) name.erase(slash);
+    return name;
+  }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   RatioReporter reporter;
-  return RunBenchmarks(argc, argv, &reporter, [&] { reporter.PrintRatios(); });
+  return RunBenchmarks(argc, argv, &reporter);
 }
