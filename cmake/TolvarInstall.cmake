@@ -44,11 +44,15 @@ endfunction()
 # is known only when installing (--prefix), so it is written then.
 function(_tolvar_install_desktop_entry)
   set(src ${PROJECT_SOURCE_DIR}/host/tolvar-host.desktop.in)
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/install/tolvar-host.desktop)
+  # One file per prefix, so that installs into several prefixes at once do
+  # not write the same file.
+  set(outdir ${CMAKE_CURRENT_BINARY_DIR}/install)
   install(CODE "
     set(TOLVAR_HOST_EXEC \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tolvar-host\")
-    configure_file(\"${src}\" \"${out}\" @ONLY)
-    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE FILES \"${out}\")
+    string(MD5 _tolvar_key \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(_tolvar_out \"${outdir}/\${_tolvar_key}/tolvar-host.desktop\")
+    configure_file(\"${src}\" \"\${_tolvar_out}\" @ONLY)
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE FILES \"\${_tolvar_out}\")
   ")
   install(FILES ${PROJECT_SOURCE_DIR}/host/tolvar-host.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
