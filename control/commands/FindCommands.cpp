@@ -17,9 +17,6 @@ const char kReplaceStopped[] = "最大編集量[16MB]を超えたため、置換
 const char kReplacedCount[] = "｢%s｣を%d個置換しました";
 const char kReplacedStopped[] = "｢%s｣を%d個置換しました。\r\n最大編集量[16MB]を超えたため、以降の置換は中止されました";
 
-// Row of the centred view for p, never above the data.
-int CentredRow(int p, int R) { return std::max(0, p / 16 - R / 2); }
-
 }  // namespace
 
 void CHexEditWnd::SearchMessage(LPCSTR pszFormat, UINT nIcon, int nCount) {
@@ -61,11 +58,7 @@ int CHexEditWnd::FindNext(BOOL bShowCaret, BOOL bMessage) {
   if (h > 0 && rc.Height() % h != 0 && R > 1) --counted;
   const int top = m_nTopRow * 16, end = (m_nTopRow + counted) * 16;
   if (p < top || p >= end || p + L < top || p + L >= end) {
-    m_nTopRow = CentredRow(p + L, R);
-    CDC* pDC = GetDC();
-    RedrawView(pDC);
-    ReleaseDC(pDC);
-    SetScrollPos(SB_VERT, m_nTopRow, TRUE);
+    ScrollTo(CentredTopRow(p + L, R));
   }
   SetSel(p, p + L, bShowCaret);
   return p;
@@ -94,7 +87,7 @@ BOOL CHexEditWnd::ReplaceOne(BOOL bShowCaret, BOOL bMessage) {
   const int R = VisibleRows();
   const int top = m_nTopRow * 16, end = (m_nTopRow + R) * 16;
   if (a < top || a >= end || c < top || c >= end) {
-    m_nTopRow = CentredRow(c, R);
+    m_nTopRow = CentredTopRow(c, R);
     SetScrollPos(SB_VERT, m_nTopRow, TRUE);
   }
   CDC* pDC = GetDC();
@@ -140,7 +133,7 @@ int CHexEditWnd::ReplaceAll(BOOL bInSelection, BOOL bMessage) {
   }
   const int R = VisibleRows();
   if (c < m_nTopRow * 16 || c >= (m_nTopRow + R) * 16) {
-    m_nTopRow = CentredRow(c, R);
+    m_nTopRow = CentredTopRow(c, R);
     SetScrollPos(SB_VERT, m_nTopRow, TRUE);
   }
   m_nAnchor = a;

@@ -153,19 +153,6 @@ class HexEditEditsScreen : public HostedCtrl {
   }
 };
 
-std::vector<BYTE> Mixed(int n, std::mt19937& rng) {
-  std::vector<BYTE> v;
-  while (static_cast<int>(v.size()) < n) {
-    switch (rng() % 4) {
-      case 0: v.push_back(0x82), v.push_back(static_cast<BYTE>(0xA0 + rng() % 16)); break;
-      case 1: v.push_back(static_cast<BYTE>(rng() % 256)); break;
-      default: v.push_back(static_cast<BYTE>(0x41 + rng() % 26));
-    }
-  }
-  v.resize(static_cast<size_t>(n));
-  return v;
-}
-
 TEST_F(HexEditEditsScreen, AnyEditsKeepTheDataTheHistoryAndTheScreen) {
   std::mt19937 rng(20261219);
   const char* words[] = {"日本語", "漢字かな", "テキスト", "ｶﾀｶﾅ", "表"};

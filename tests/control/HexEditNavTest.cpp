@@ -17,20 +17,6 @@ std::vector<BYTE> Counting(int n) {
   return v;
 }
 
-// Text with double-byte characters in it, some across row ends.
-std::vector<BYTE> Mixed(int n, std::mt19937& rng) {
-  std::vector<BYTE> v;
-  while (static_cast<int>(v.size()) < n) {
-    switch (rng() % 4) {
-      case 0: v.push_back(0x82), v.push_back(static_cast<BYTE>(0xA0 + rng() % 16)); break;
-      case 1: v.push_back(static_cast<BYTE>(rng() % 256)); break;
-      default: v.push_back(static_cast<BYTE>(0x41 + rng() % 26));
-    }
-  }
-  v.resize(static_cast<size_t>(n));
-  return v;
-}
-
 class HexEditNav : public HostedCtrl {
  protected:
   // Editor height 285 = 19 whole rows, or 301: 21 rows, the last one cut off.

@@ -2,6 +2,7 @@
 // address column's, sampled on a grid that meets every cell, so that what the
 // incremental painting left can be held against a full repaint.
 #pragma once
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,4 +50,18 @@ inline std::string ScreenDifference(const std::vector<COLORREF>& shown, const st
   while (i < shown.size() && i < full.size() && shown[i] == full[i]) ++i;
   if (i == full.size() && shown.size() == full.size()) return "";
   return "first difference at " + ViewScreenWhere(ctrl, i);
+}
+
+// Text with double-byte characters in it, some across row ends.
+inline std::vector<BYTE> Mixed(int n, std::mt19937& rng) {
+  std::vector<BYTE> v;
+  while (static_cast<int>(v.size()) < n) {
+    switch (rng() % 4) {
+      case 0: v.push_back(0x82), v.push_back(static_cast<BYTE>(0xA0 + rng() % 16)); break;
+      case 1: v.push_back(static_cast<BYTE>(rng() % 256)); break;
+      default: v.push_back(static_cast<BYTE>(0x41 + rng() % 26));
+    }
+  }
+  v.resize(static_cast<size_t>(n));
+  return v;
 }
