@@ -1,0 +1,263 @@
+// Putting a new file in the place of an old one without ever damaging it:
+// ReplaceFile, and the safe writing of WriteFileReplacing.
+#include "base/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "base/CodePage.h"
+#include "base/File.h"
+#include "base/FileSystem_p.h"
+#include "base/Paths.h"
+#include "base/WinError.h"
+#include "testkit/FileFaults.h"
+
+using tolvar_fs::FailErrno;
+using tolvar_fs::FollowLinks;
+using tolvar_fs::FollowLinksChecked;
+using tolvar_fs::TryTempNames;
+
+BOOL ReplaceFile(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName, LPCSTR lpBackupFileName,
+                 DWORD dwReplaceFlags, LPVOID lpExclude, LPVOID lpReserved) {
+  (void)lpExclude;
+  (void)lpReserved;
+  if (lpBackupFileName) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+  }
+  std::string replaced = FollowLinks(PathToNative(lpReplacedFileName));
+  std::string replacement = PathToNative(lpReplacementFileName);
+  struct stat st;
+  if (replaced.empty() || ::stat(replaced.c_str(), &st) != 0) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    SetLastError(ERROR_UNABLE_TO_REMOVE_REPLACED);
+    return FALSE;
+  }
+  int fd = ::open(replacement.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+    return FALSE;
+  }
+  ::fchmod(fd, st.st_mode & 07777);
+  if (::geteuid() == 0) {
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* keep our owner */ }
+  }
+  if (dwReplaceFlags & REPLACEFILE_WRITE_THROUGH) ::fsync(fd);
+  ::close(fd);
+  if (::rename(replacement.c_str(), replaced.c_str()) != 0) {
+    SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+    return FALSE;
+  }
+  if (dwReplaceFlags & REPLACEFILE_WRITE_THROUGH) {
+    size_t slash = replaced.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : replaced.substr(0, slash));
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      ::fsync(dfd);
+      ::close(dfd);
+    }
+  }
+  return TRUE;
+}
+
+namespace {
+
+std::atomic<bool> g_unnamedTemps{true};
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Gives the unnamed file open as fd a name in the folder dfd; errno or 0.
+int LinkUnnamed(int fd, int dfd, const std::string& name) {
+  if (::linkat(fd, "", dfd, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
+  // Without the right to link by descriptor, through the process's own view.
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, self, dfd, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Copies the finished temporary file into the target itself, so that its
+// other names see the new contents too. The room is reserved first, so that
+// a full disk or a size limit refuses before the target is touched.
+BOOL WriteInPlace(int fd, int dfd, const std::string& name, const struct stat& old) {
+  int tfd = ::openat(dfd, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (tfd < 0) return FailErrno(errno);
+  FdCloser closer{tfd};
+  struct stat now;
+  if (::fstat(tfd, &now) != 0 || now.st_ino != old.st_ino || now.st_dev != old.st_dev) {
+    SetLastError(ERROR_UNABLE_TO_REMOVE_REPLACED);
+    return FALSE;
+  }
+  off_t length = ::lseek(fd, 0, SEEK_END);
+  if (length < 0) return FailErrno(errno);
+  if (length > now.st_size && ::fallocate(tfd, 0, 0, length) != 0 && errno != EOPNOTSUPP) return FailErrno(errno);
+  std::vector<char> buf(1 << 16);
+  for (off_t at = 0; at < length;) {
+    ssize_t n = ::pread(fd, buf.data(), buf.size(), at);
+    if (n <= 0) return FailErrno(n < 0 ? errno : EIO);
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::pwrite(tfd, buf.data() + done, static_cast<size_t>(n - done), at + done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return FailErrno(w < 0 ? errno : ENOSPC);
+      done += w;
+    }
+    at += n;
+  }
+  if (::ftruncate(tfd, length) != 0 || ::fsync(tfd) != 0) return FailErrno(errno);
+  int fd2 = closer.fd;
+  closer.fd = -1;
+  return ::close(fd2) == 0 ? TRUE : FailErrno(errno);
+}
+
+BOOL WriteNativeReplacing(const std::string& requested, LPCSTR lpDisplayName,
+                          const std::function<void(CFile&)>& pfnWrite) {
+  std::string target;
+  if (!FollowLinksChecked(requested, &target)) {
+    SetLastError(ERROR_CANT_RESOLVE_FILENAME);
+    return FALSE;
+  }
+  struct stat st;
+  bool exists = ::stat(target.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return FailErrno(errno == ENOTDIR ? ENOENT : errno);
+  if (exists && (S_ISDIR(st.st_mode) || !(st.st_mode & 0222))) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  // A device or a pipe is never replaced by a regular file.
+  if (exists && !S_ISREG(st.st_mode)) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+  }
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) {
+    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+    return FALSE;
+  }
+  FdCloser dirCloser{dfd};
+
+  // An unnamed file vanishes with the process that writes it, so a killed
+  // save leaves nothing behind; a named one only where the file system has
+  // no unnamed files. A new file gets the usual 0666 less the umask; one that
+  // replaces another stays private until it has the old file's mode.
+  mode_t mode = exists ? 0600 : 0666;
+  std::string tempName;
+  int fd = g_unnamedTemps ? ::openat(dfd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode) : -1;
+  if (fd < 0) {
+    UINT number = 0;
+    int err = TryTempNames("tlv", 0, [&](const std::string& n) {
+      fd = ::openat(dfd, n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      if (fd < 0) return errno;
+      tempName = n;
+      return 0;
+    }, &number);
+    if (err) return FailErrno(err);
+  }
+  CFile file;
+  file.AttachNative(fd, lpDisplayName);
+  auto discard = [&] {
+    file.Abort();
+    if (!tempName.empty()) ::unlinkat(dfd, tempName.c_str(), 0);
+  };
+  try {
+    pfnWrite(file);
+    file.Flush();
+  } catch (const CFileException& e) {
+    discard();
+    SetLastError(static_cast<DWORD>(e.m_lOsError));
+    return FALSE;
+  }
+  if (exists && st.st_nlink > 1) {
+    // Replacing would split the file from its other names.
+    BOOL done = WriteInPlace(fd, dfd, name, st);
+    DWORD err = GetLastError();
+    discard();
+    SetLastError(done ? ERROR_SUCCESS : err);
+    return done;
+  }
+  if (exists) {
+    // The owner where this process may give it, then the mode (a change of
+    // owner may clear the set-id bits).
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+      // Not ours to give: the file keeps this process's owner.
+    }
+    ::fchmod(fd, st.st_mode & 07777);
+  }
+  bool placed = false;
+  if (tempName.empty()) {
+    // A new file takes its name at once; one that replaces another first
+    // needs a name of its own beside it.
+    int err = exists ? EEXIST : LinkUnnamed(fd, dfd, name);
+    if (err == 0) {
+      placed = true;
+      tempName = name;
+    } else if (err != EEXIST) {
+      discard();
+      return FailErrno(err);
+    } else {
+      UINT number = 0;
+      err = TryTempNames("tlv", 0, [&](const std::string& n) {
+        int e = LinkUnnamed(fd, dfd, n);
+        if (e == 0) tempName = n;
+        return e;
+      }, &number);
+      if (err) {
+        discard();
+        return FailErrno(err);
+      }
+    }
+  }
+  try {
+    file.Close();
+  } catch (const CFileException&) {
+    ::unlinkat(dfd, tempName.c_str(), 0);
+    throw;
+  }
+  if (!placed && ::renameat(dfd, tempName.c_str(), dfd, name.c_str()) != 0) {
+    int err = errno;
+    ::unlinkat(dfd, tempName.c_str(), 0);
+    return FailErrno(err);
+  }
+  ::fsync(dfd);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+template <class Path>
+BOOL WritePathReplacing(Path lpFileName, LPCSTR lpDisplayName, const std::function<void(CFile&)>& pfnWrite) {
+  std::string native;
+  DWORD err = ERROR_SUCCESS;
+  if (!NativePathOf(lpFileName, &native, &err)) {
+    SetLastError(err);
+    return FALSE;
+  }
+  return WriteNativeReplacing(native, lpDisplayName, pfnWrite);
+}
+
+}  // namespace
+
+void UseUnnamedTempFilesForTesting(bool bUse) { g_unnamedTemps = bUse; }
+
+BOOL WriteFileReplacing(LPCSTR lpFileName, const std::function<void(CFile&)>& pfnWrite) {
+  return WritePathReplacing(lpFileName, lpFileName, pfnWrite);
+}
+
+BOOL WriteFileReplacing(LPCWSTR lpFileName, const std::function<void(CFile&)>& pfnWrite) {
+  return WritePathReplacing(lpFileName, lpFileName ? Utf16ToCp932(lpFileName).c_str() : "", pfnWrite);
+}
