@@ -1,18 +1,25 @@
 // Speed of the byte store next to a plain std::vector doing the same work.
-// Prints Google Benchmark's table, then each operation's time as a ratio to
-// its vector baseline.
+// Prints Google Benchmark's table (with the page faults per iteration where
+// memory is filled), then each operation's time as a ratio to its vector
+// baseline.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BenchData.h"
 #include "BenchMain.h"
+#include "HostedView.h"
 #include "base/File.h"
 #include "store/ByteBuffer.h"
+#include "store/CellCopy.h"
 #include "testkit/TempFolder.h"
 
 namespace {
@@ -32,7 +39,30 @@ const std::vector<BYTE>& Source() {
   return s;
 }
 
+long MinorFaults() {
+  rusage r;
+  getrusage(RUSAGE_SELF, &r);
+  return r.ru_minflt;
+}
+
+// The page faults of the timed loop, per iteration, as a column of the table.
+class FaultCounter {
+ public:
+  explicit FaultCounter(benchmark::State& state) : m_state(state), m_start(MinorFaults()) {}
+  ~FaultCounter() {
+    m_state.counters["faults"] =
+        benchmark::Counter(static_cast<double>(MinorFaults() - m_start), benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  benchmark::State& m_state;
+  long m_start;
+};
+
+// A fresh buffer each time: the first load into a control, or a load of
+// another size, takes a new allocation.
 void Assign_Buffer(benchmark::State& state) {
+  FaultCounter faults(state);
   for (auto _ : state) {
     CByteBuffer b;
     b.Assign(Source().data(), kMiB16);
@@ -40,8 +70,28 @@ void Assign_Buffer(benchmark::State& state) {
   }
 }
 void Assign_Vector(benchmark::State& state) {
+  FaultCounter faults(state);
   for (auto _ : state) {
     std::vector<BYTE> v(Source().begin(), Source().end());
+    benchmark::DoNotOptimize(v.data());
+  }
+}
+
+// The same buffer again: the allocation is kept.
+void AssignAgain_Buffer(benchmark::State& state) {
+  CByteBuffer b;
+  b.Assign(Source().data(), kMiB16);
+  FaultCounter faults(state);
+  for (auto _ : state) {
+    b.Assign(Source().data(), kMiB16);
+    benchmark::DoNotOptimize(b.m_pCells);
+  }
+}
+void AssignAgain_Vector(benchmark::State& state) {
+  std::vector<BYTE> v(Source());
+  FaultCounter faults(state);
+  for (auto _ : state) {
+    v.assign(Source().begin(), Source().end());
     benchmark::DoNotOptimize(v.data());
   }
 }
@@ -126,6 +176,7 @@ std::string SamplePath() {
 
 void LoadFile_Buffer(benchmark::State& state) {
   std::string path = SamplePath();
+  FaultCounter faults(state);
   for (auto _ : state) {
     CByteBuffer b;
     benchmark::DoNotOptimize(b.LoadFile(path.c_str()));
@@ -133,6 +184,7 @@ void LoadFile_Buffer(benchmark::State& state) {
 }
 void LoadFile_Vector(benchmark::State& state) {
   std::string path = SamplePath();
+  FaultCounter faults(state);
   for (auto _ : state) {
     CFile f;
     f.Open(path.c_str(), CFile::modeRead);
@@ -141,6 +193,70 @@ void LoadFile_Vector(benchmark::State& state) {
     benchmark::DoNotOptimize(v.data());
   }
 }
+
+// ---- LoadFrom of 16 MiB through the control's automation interface ----
+
+const std::vector<BYTE>& Japanese16() {
+  static const std::vector<BYTE> s = JapaneseText(kMiB16);
+  return s;
+}
+
+std::string TextPath() {
+  static const std::string p = [] {
+    std::string path = Folder() / "text.bin";
+    WriteNativeFile(path, std::string(Japanese16().begin(), Japanese16().end()));
+    return path;
+  }();
+  return p;
+}
+
+long ResidentBytes() {
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+void LoadFrom_Buffer(benchmark::State& state, const std::string& path, int nTextEncode) {
+  HostedView& h = HostedView::Get();
+  h.ctrl->m_nTextEncode = nTextEncode;
+  h.SetBytes({});
+  PumpMessages();
+  // What the host holds more once the data is in, against the data's size.
+  long before = ResidentBytes();
+  IDispatch* p = h.site.GetDispatch();
+  DISPID id;
+  LPOLESTR names[1] = {const_cast<LPOLESTR>(u"LoadFrom")};
+  p->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+  FaultCounter faults(state);
+  for (auto _ : state) {
+    COleVariant arg, result;
+    arg.vt = VT_BSTR;
+    arg.bstrVal = AnsiToBstr(path.c_str());
+    DISPPARAMS dp = {&arg, nullptr, 1, 0};
+    HRESULT hr = p->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &dp, &result, nullptr, nullptr);
+    if (FAILED(hr) || result.lVal != kMiB16) state.SkipWithError("LoadFrom failed");
+    PumpMessages();  // the repaint that follows
+  }
+  state.counters["rss/data"] = static_cast<double>(ResidentBytes() - before) / kMiB16;
+}
+void LoadFromText_Buffer(benchmark::State& state) { LoadFrom_Buffer(state, TextPath(), ENCODE_SJIS); }
+void LoadFromBytes_Buffer(benchmark::State& state) { LoadFrom_Buffer(state, SamplePath(), ENCODE_ANSI); }
+
+// Reading the file and widening its bytes into arrays that are kept.
+void LoadFrom_Vector(benchmark::State& state, const std::string& path) {
+  std::vector<BYTE> bytes(kMiB16);
+  std::vector<CELL> cells(kMiB16);
+  FaultCounter faults(state);
+  for (auto _ : state) {
+    CFile f;
+    f.Open(path.c_str(), CFile::modeRead);
+    UINT n = f.Read(bytes.data(), static_cast<UINT>(f.GetLength()));
+    WidenBytes(cells.data(), bytes.data(), static_cast<int>(n));
+    benchmark::DoNotOptimize(cells.data());
+  }
+}
+void LoadFromText_Vector(benchmark::State& state) { LoadFrom_Vector(state, TextPath()); }
+void LoadFromBytes_Vector(benchmark::State& state) { LoadFrom_Vector(state, SamplePath()); }
 
 void SaveFile_Buffer(benchmark::State& state) {
   CByteBuffer b;
@@ -165,6 +281,8 @@ void SaveFile_Vector(benchmark::State& state) {
 
 BENCHMARK(Assign_Buffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(Assign_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(AssignAgain_Buffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(AssignAgain_Vector)->Unit(benchmark::kMillisecond);
 BENCHMARK(RandomEdits_Buffer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RandomEdits_Vector)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(InsertsAtZero_Buffer)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -173,6 +291,10 @@ BENCHMARK(CopyOut_Buffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyOut_Vector)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadFile_Buffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadFile_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadFromText_Buffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadFromText_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadFromBytes_Buffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadFromBytes_Vector)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFile_Buffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFile_Vector)->Unit(benchmark::kMillisecond);
 
@@ -180,6 +302,7 @@ class RatioReporter : public CTimingReporter {
  public:
   void PrintRatios() const override {
     std::printf("\n%-16s %14s %14s %8s\n", "operation", "buffer (ms)", "vector (ms)", "ratio");
+    // Real time: SaveFile's flush waits for the disk.
     for (const auto& [name, t] : m_times) {
       size_t cut = name.find("_Buffer");
       if (cut == std::string::npos) continue;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/MessageBox.h"
+#include "store/CellCopy.h"
 
 const char kTruncatedNotice[] = "最大編集量[16MB]を超えたため、データを切り捨てました";
 
@@ -11,16 +12,6 @@ namespace {
 
 void MoveCells(CELL* pDest, const CELL* pSrc, long nCells) {
   if (nCells > 0 && pDest != pSrc) std::memmove(pDest, pSrc, static_cast<size_t>(nCells) * sizeof(CELL));
-}
-
-// Separate loops with unaliased pointers, so that the compiler widens and
-// narrows many bytes at a time.
-void WidenBytes(CELL* __restrict pDest, const BYTE* __restrict pSrc, int n) {
-  for (int j = 0; j < n; ++j) pDest[j] = pSrc[j];
-}
-
-void NarrowCells(BYTE* __restrict pDest, const CELL* __restrict pSrc, int n) {
-  for (int j = 0; j < n; ++j) pDest[j] = static_cast<BYTE>(pSrc[j]);
 }
 
 void ShowTruncationNotice() { AfxMessageBox(kTruncatedNotice, MB_OK | MB_ICONEXCLAMATION); }

@@ -18,6 +18,8 @@ constexpr int kMaxDataLength = 0x1000000;
 constexpr int kShrinkLimit = 0xFF00;
 constexpr int kLoadChunk = 0x10000;
 constexpr int kSaveChunk = 1024;
+// SaveFile writes whole save chunks, a block's worth at a time.
+constexpr int kSaveRun = 64 * kSaveChunk;
 
 // The notice shown when whole-data input is cut at the ceiling.
 extern const char kTruncatedNotice[];

@@ -5,6 +5,7 @@
 #include "base/File.h"
 #include "base/FileSystem.h"
 #include "store/ByteBuffer.h"
+#include "store/CellCopy.h"
 
 int CByteBuffer::LoadFile(LPCSTR szPath) {
   CFile file;
@@ -31,9 +32,7 @@ int CByteBuffer::LoadOpenFile(CFile& file) {
   while (n > 0 && stored < kMaxBlocks) {
     if (stored >= m_nBlocks && !Grow(stored + 1)) break;  // the file grew after its length was read
     m_blockStart[stored] = m_nLength;
-    CELL* __restrict dst = m_blockCells[stored];
-    const BYTE* __restrict src = chunk.data();
-    for (UINT j = 0; j < n; ++j) dst[j] = src[j];
+    WidenBytes(m_blockCells[stored], chunk.data(), static_cast<int>(n));
     m_nLength += static_cast<int>(n);
     ++stored;
     if (stored >= kMaxBlocks) break;
@@ -49,10 +48,13 @@ int CByteBuffer::LoadOpenFile(CFile& file) {
 }
 
 void CByteBuffer::WriteAll(CFile& file) const {
-  BYTE chunk[kSaveChunk];
+  // A block's worth of save chunks per write: the file gets the same bytes in
+  // the same order, and a failure still stops at the first write that fails;
+  // one call per 1,024 bytes cost more than the narrowing.
+  std::vector<BYTE> run(static_cast<size_t>(kSaveRun));
   for (int i = 0; i < m_nLength;) {
-    int n = CopyOut(i, std::min(kSaveChunk, m_nLength - i), chunk);
-    file.Write(chunk, static_cast<UINT>(n));
+    int n = CopyOut(i, std::min(kSaveRun, m_nLength - i), run.data());
+    file.Write(run.data(), static_cast<UINT>(n));
     i += n;
   }
 }

@@ -1,5 +1,7 @@
 #include "view/SjisClass.h"
 
+#include <cstdint>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -25,6 +27,64 @@ inline bool ClassifyEightAlone(CELL* c, bool bSjis) {
   __m128i flag = _mm_andnot_si128(printable, _mm_set1_epi16(static_cast<short>(kCellNotPrintable)));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(c), _mm_or_si128(v, flag));
   return true;
+}
+
+inline unsigned Mask16(__m128i a, __m128i b) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+}
+
+// The eight lanes whose bits are set in the byte `bits`, as lane masks.
+inline __m128i LanesOf(unsigned bits) {
+  const __m128i select = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
+  __m128i b = _mm_set1_epi16(static_cast<short>(bits & 0xFF));
+  return _mm_cmpeq_epi16(_mm_and_si128(b, select), select);
+}
+
+// Shift-JIS classification of the 64 cells at c, whose next cell c[64] exists:
+// 64, or 65 when the last of them starts a pair, whose second byte c[64] is
+// then classified too. Pairing is greedy from the left, so in a run of cells
+// that could each start a pair (a possible first byte before a possible
+// second byte) the pairs start at the run's first cell and every second one
+// after it; the rest of the run are second bytes.
+inline int ClassifySixtyFour(CELL* c) {
+  __m128i v[8];
+  uint64_t lead = 0, trail = 0, printable = 0;
+  for (int q = 0; q < 8; q += 2) {
+    __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 8 * q)), _mm_set1_epi16(0x00FF));
+    __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 8 * q + 8)), _mm_set1_epi16(0x00FF));
+    v[q] = a;
+    v[q + 1] = b;
+    lead |= static_cast<uint64_t>(Mask16(_mm_or_si128(InRange16(a, 0x81, 0x9F), InRange16(a, 0xE0, 0xFC)),
+                                         _mm_or_si128(InRange16(b, 0x81, 0x9F), InRange16(b, 0xE0, 0xFC))))
+            << (8 * q);
+    trail |= static_cast<uint64_t>(Mask16(_mm_or_si128(InRange16(a, 0x40, 0x7E), InRange16(a, 0x80, 0xFC)),
+                                          _mm_or_si128(InRange16(b, 0x40, 0x7E), InRange16(b, 0x80, 0xFC))))
+             << (8 * q);
+    printable |= static_cast<uint64_t>(Mask16(_mm_or_si128(InRange16(a, 0x20, 0x7E), InRange16(a, 0xA1, 0xDF)),
+                                              _mm_or_si128(InRange16(b, 0x20, 0x7E), InRange16(b, 0xA1, 0xDF))))
+                 << (8 * q);
+  }
+  const uint64_t nextTrail = SjisIsSecondByte(static_cast<BYTE>(c[64])) ? 1 : 0;
+  const uint64_t can = lead & ((trail >> 1) | (nextTrail << 63));
+  const uint64_t even = 0x5555555555555555ULL;
+  const uint64_t runStarts = can & ~(can << 1);
+  // Adding a run's start bit clears the whole run by the carry.
+  const uint64_t fromEven = can & ~(can + (runStarts & even));
+  const uint64_t first = (fromEven & even) | (can & ~fromEven & ~even);
+  const uint64_t second = first << 1;
+  const uint64_t plain = ~printable & ~first & ~second;
+  for (int q = 0; q < 8; ++q) {
+    __m128i flag = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(LanesOf(static_cast<unsigned>(first >> (8 * q))), _mm_set1_epi16(kCellFirstByte)),
+                     _mm_and_si128(LanesOf(static_cast<unsigned>(second >> (8 * q))), _mm_set1_epi16(kCellSecondByte))),
+        _mm_and_si128(LanesOf(static_cast<unsigned>(plain >> (8 * q))), _mm_set1_epi16(kCellNotPrintable)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(c + 8 * q), _mm_or_si128(v[q], flag));
+  }
+  if (first >> 63) {
+    c[64] = static_cast<CELL>((c[64] & 0xFF) | kCellSecondByte);
+    return 65;
+  }
+  return 64;
 }
 #endif
 
@@ -59,6 +119,10 @@ void ClassifyForward(CByteBuffer& buffer, int& nFrom, int nUpTo, int nTextEncode
     int scalarUntil = d;  // after a run that may hold pairs, one by one up to here
     while (d < stop) {
 #if defined(__SSE2__)
+      if (bSjis && d + 64 < stop) {
+        d += ClassifySixtyFour(cells + d);
+        continue;
+      }
       if (d >= scalarUntil && d + 8 <= stop) {
         if (ClassifyEightAlone(cells + d, bSjis)) {
           d += 8;

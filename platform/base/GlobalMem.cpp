@@ -1,6 +1,10 @@
 #include "base/GlobalMem.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -27,6 +31,29 @@ bool OverLimit(size_t bytes) {
   return limit != 0 && bytes > limit;
 }
 
+// Blocks this large start on a 2 MiB boundary and are offered huge pages:
+// filling the 33 MB block of a full byte store then takes a few dozen page
+// faults instead of one per 4 KiB page, each of which a fresh block pays.
+constexpr size_t kHugeBlock = size_t{2} << 20;
+
+void OfferHugePages(void* data, size_t bytes) {
+  if (bytes < kHugeBlock) return;
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
+  // Only a hint: where the system has no huge pages the block is as before.
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+void* AllocateData(UINT uFlags, size_t bytes) {
+  if (uFlags & GMEM_ZEROINIT) return std::calloc(bytes ? bytes : 1, 1);
+  if (bytes < kHugeBlock) return std::malloc(bytes ? bytes : 1);
+  void* data = nullptr;
+  if (posix_memalign(&data, kHugeBlock, bytes) != 0) return nullptr;
+  OfferHugePages(data, bytes);
+  return data;
+}
+
 GlobalBlock* FromHandle(HGLOBAL h) {
   auto* b = static_cast<GlobalBlock*>(h);
   if (!b || b->magic != kMagic) {
@@ -45,7 +72,7 @@ HGLOBAL GlobalAlloc(UINT uFlags, size_t dwBytes) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  void* data = (uFlags & GMEM_ZEROINIT) ? std::calloc(dwBytes ? dwBytes : 1, 1) : std::malloc(dwBytes ? dwBytes : 1);
+  void* data = AllocateData(uFlags, dwBytes);
   if (!data) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
@@ -78,6 +105,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, size_t dwBytes, UINT uFlags) {
   if ((uFlags & GMEM_ZEROINIT) && dwBytes > b->size) {
     std::memset(static_cast<char*>(data) + b->size, 0, dwBytes - b->size);
   }
+  OfferHugePages(data, dwBytes);
   b->data = data;
   b->size = dwBytes;
   return hMem;

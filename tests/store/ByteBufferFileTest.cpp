@@ -140,6 +140,26 @@ TEST(ByteBufferFile, SaveRoundTripsWithoutFlags) {
   EXPECT_EQ(ReadNativeFile(prefix / "empty.bin"), "");
 }
 
+TEST(ByteBufferFile, SaveOfBlocksShiftedByEditsWritesTheBytesOnly) {
+  // Edits leave the blocks off their nominal lengths, so the writes' runs
+  // cross block borders at uneven places; every cell carries flags.
+  CTempFolder dir;
+  std::vector<BYTE> model = Pattern(3 * kBlockCells + 777);
+  CByteBuffer b;
+  b.Assign(model.data(), static_cast<int>(model.size()));
+  std::vector<CELL> ins(100, 0x0A5A);
+  for (int at : {1000, kBlockCells - 5, 2 * kBlockCells + 300}) {
+    ASSERT_EQ(b.Replace(at, ins.data(), 0, 100), 100);
+    model.insert(model.begin() + at, 100, 0x5A);
+  }
+  ASSERT_EQ(b.Replace(3 * kBlockCells, nullptr, 150, 0), 0);
+  model.erase(model.begin() + 3 * kBlockCells, model.begin() + 3 * kBlockCells + 150);
+  ASSERT_EQ(b.m_blockStart[1], kBlockCells + 200);  // done in place, not repacked
+  for (int i = 0; i < b.GetLength(); ++i) b.SetCell(i, static_cast<CELL>(b.GetCell(i) | (i % 3 + 1) << 9));
+  EXPECT_EQ(b.SaveFile((dir / "out.bin").c_str()), static_cast<int>(model.size()));
+  EXPECT_EQ(ReadNativeFile(dir / "out.bin"), AsString(model));
+}
+
 TEST(ByteBufferFile, FailedSaveLeavesThePreviousFile) {
   CTempFolder dir;
   std::string target = dir / "keep.bin";

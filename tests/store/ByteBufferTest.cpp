@@ -71,6 +71,33 @@ TEST(ByteBuffer, ReassignWithSameBlockCountForgetsOldTable) {
   EXPECT_EQ(Contents(b), next);
 }
 
+TEST(ByteBuffer, ReassignAndGrowLargeBlocksKeepTheData) {
+  // Sizes that keep, enlarge and shrink an allocation past 2 MiB (where the
+  // memory comes in huge pages), each with other bytes than before; odd
+  // lengths leave a tail that the wide copy does not cover in one step.
+  CByteBuffer b;
+  unsigned seed = 1;
+  for (int length : {20 * kBlockCells - 3, 20 * kBlockCells - 3 - kBlockCells / 2, 37 * kBlockCells + 17,
+                     3 * kBlockCells + 1, 37 * kBlockCells}) {
+    SCOPED_TRACE(length);
+    std::vector<BYTE> data = Pattern(static_cast<size_t>(length), ++seed);
+    ASSERT_TRUE(b.Assign(data.data(), length));
+    EXPECT_EQ(b.m_nBlocks, (length + kBlockCells - 1) / kBlockCells);
+    EXPECT_EQ(BlockTableFault(b), "");
+    EXPECT_EQ(Contents(b), data);
+    for (int i : {0, length / 3, length - 1}) ASSERT_EQ(b.GetCell(i), data[static_cast<size_t>(i)]);
+  }
+  // Growing by an insertion past the capacity moves the block and keeps it.
+  std::vector<BYTE> model = Contents(b);
+  std::vector<CELL> more(kBlockCells + 9, 0x0261);
+  ASSERT_EQ(b.Replace(b.GetLength(), more.data(), 0, static_cast<int>(more.size())), static_cast<int>(more.size()));
+  model.insert(model.end(), more.size(), 0x61);
+  EXPECT_EQ(b.m_nBlocks, 39);
+  EXPECT_EQ(BlockTableFault(b), "");
+  EXPECT_EQ(Contents(b), model);
+  EXPECT_EQ(b.GetCell(b.GetLength() - 1), 0x0261);
+}
+
 TEST(ByteBuffer, ReplaceIntoEmptyBuffer) {
   CByteBuffer b;
   b.Assign(nullptr, 0);

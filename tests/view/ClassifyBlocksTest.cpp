@@ -61,4 +61,26 @@ TEST(ClassifyBlocks, MatchesTheModelAcrossBlockBoundaries) {
   for (int i = 0; i < buf.GetLength(); ++i) ASSERT_EQ(buf.GetCell(i), want[static_cast<size_t>(i)]) << i;
 }
 
+TEST(ClassifyBlocks, WholeDataOfEveryKindMatchesTheModel) {
+  // Runs of possible first bytes of every length (the pairing's parity),
+  // every byte value, and text that is mostly pairs; old flags in the cells.
+  std::mt19937 rng(11);
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    std::vector<BYTE> bytes(3 * kBlockCells + 1234);
+    for (auto& b : bytes) {
+      unsigned r = static_cast<unsigned>(rng());
+      b = kind == 0 ? static_cast<BYTE>(r) : kind == 1 ? static_cast<BYTE>(r % 5 ? 0x81 + r % 4 : 0x30) : static_cast<BYTE>(r % 9 ? 0x88 + r % 3 : 0x41);
+    }
+    CByteBuffer buf;
+    buf.Assign(bytes.data(), static_cast<int>(bytes.size()));
+    for (int i = 0; i < buf.GetLength(); i += 3) buf.SetCell(i, static_cast<CELL>(buf.GetCell(i) | 0x0E00));
+    int from = 0;
+    ClassifyForward(buf, from, buf.GetLength(), ENCODE_SJIS);
+    EXPECT_EQ(from, buf.GetLength());
+    std::vector<CELL> want = Model(bytes);
+    for (int i = 0; i < buf.GetLength(); ++i) ASSERT_EQ(buf.GetCell(i), want[static_cast<size_t>(i)]) << i;
+  }
+}
+
 }  // namespace
