@@ -1,8 +1,14 @@
 // Speed of the editor's view: classifying 16 MiB, a full repaint of 40 rows
 // in each encoding (headless), and loading 16 MiB end to end through
 // IDispatch, each next to a baseline doing the least the same work needs.
+// The repaint's baseline is what a plain Qt widget does: the same rows as
+// whole-row strings through one QPainter, in the same font on a surface of
+// the same size.
 #include <benchmark/benchmark.h>
 
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -11,11 +17,13 @@
 
 #include "BenchMain.h"
 #include "HostedView.h"
+#include "base/CodePage.h"
 #include "ole/ControlSite.h"
 #include "ole/SafeArray.h"
 #include "shell/TolvarCtrl.h"
 #include "testkit/TempFolder.h"
 #include "testkit/UiDriver.h"
+#include "ui/Internal_p.h"
 #include "ui/Ui.h"
 #include "view/HexEditWnd.h"
 
@@ -105,6 +113,69 @@ void OnPaint40(benchmark::State& state) {
   h.ctrl->m_pEdit->ReleaseDC(pDC);
 }
 
+// The rows a plain Qt widget would draw for the same view: per row the
+// hexadecimal pane as one string and the text pane as one string decoded from
+// the row's bytes (a character that starts in the row is drawn whole there).
+struct PlainRows {
+  std::vector<QString> hex, text;
+};
+
+PlainRows RowsOf(const std::vector<BYTE>& data, int topRow, LONG enc) {
+  PlainRows rows;
+  const int end = (topRow + 40) * 16;
+  // Where the characters start, walking from the beginning of the data.
+  std::vector<bool> starts(static_cast<size_t>(end) + 2, false);
+  for (int i = 0; i <= end;) {
+    starts[static_cast<size_t>(i)] = true;
+    i += IsCp932LeadByte(data[static_cast<size_t>(i)]) && IsCp932TrailByte(data[static_cast<size_t>(i) + 1]) ? 2 : 1;
+  }
+  for (int r = 0; r < 40; ++r) {
+    const int d = (topRow + r) * 16;
+    char hex[49];
+    for (int k = 0; k < 16; ++k) std::snprintf(hex + 3 * k, 4, "%02X ", data[static_cast<size_t>(d + k)]);
+    rows.hex.push_back(QString::fromLatin1(hex, 48));
+    if (enc < 0) continue;
+    std::string bytes;
+    for (int i = d; i < d + 16; ++i) {
+      BYTE b = data[static_cast<size_t>(i)];
+      if (enc == ENCODE_ANSI)
+        bytes += (b >= 0x20 && b < 0x7F) || (b >= 0xA1 && b <= 0xDF) ? static_cast<char>(b) : '.';
+      else if (!starts[static_cast<size_t>(i)])
+        bytes += i == d ? " " : "";  // the second byte of a character drawn above, or of this one
+      else
+        bytes += static_cast<char>(b);
+      if (enc == ENCODE_SJIS && starts[static_cast<size_t>(i)] && !starts[static_cast<size_t>(i) + 1])
+        bytes += static_cast<char>(data[static_cast<size_t>(i) + 1]);
+    }
+    rows.text.push_back(QString::fromStdU16String(Cp932ToUtf16(bytes)));
+  }
+  return rows;
+}
+
+void QtPaint40(benchmark::State& state) {
+  HostedView& h = HostedView::Get();
+  const LONG enc = static_cast<LONG>(state.range(0));
+  const int lineH = h.ctrl->m_nLineHeight, w = h.ctrl->m_nCharWidth;
+  const PlainRows rows = RowsOf(Japanese16(), 1000, enc);
+  const QFont font = ui::QtFontFor(h.ctrl->m_dispFont.GetFontHandle());
+  const int ascent = QFontMetrics(font).ascent();
+  SIZE sz{};
+  UiGetSurfaceSize(h.ctrl->m_pEdit->m_hWnd, &sz);
+  QImage surface(sz.cx, sz.cy, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter p(&surface);
+    p.fillRect(surface.rect(), Qt::white);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    if (enc >= 0) p.drawLine(48 * w, 0, 48 * w, sz.cy);
+    for (int r = 0; r < 40; ++r) {
+      p.drawText(QPoint(0, r * lineH + ascent), rows.hex[static_cast<size_t>(r)]);
+      if (enc >= 0) p.drawText(QPoint(48 * w + 1, r * lineH + ascent), rows.text[static_cast<size_t>(r)]);
+    }
+  }
+  benchmark::DoNotOptimize(surface.constBits());
+}
+
 // The least a repaint of 40 rows draws: one fill and one text of each pane per row.
 void Paint40_Baseline(benchmark::State& state) {
   HostedView& h = HostedView::Get();
@@ -176,8 +247,29 @@ BENCHMARK(ClassifyVector_Random)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClassifyAll_Japanese)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClassifyVector_Japanese)->Unit(benchmark::kMillisecond);
 BENCHMARK(OnPaint40)->Arg(ENCODE_SJIS)->Arg(ENCODE_ANSI)->Arg(ENCODE_NONE)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QtPaint40)->Arg(ENCODE_SJIS)->Arg(ENCODE_ANSI)->Arg(ENCODE_NONE)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Paint40_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadFrom_16MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFile_Vector)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
+namespace {
+
+// The repaint of each encoding against the plain Qt widget's.
+class PaintRatios : public CTimingReporter {
+ public:
+  void PrintRatios() const override {
+    std::printf("\n%-10s %14s %14s %8s\n", "encoding", "OnPaint (us)", "plain Qt (us)", "ratio");
+    for (const char* arg : {"0", "1", "-1"}) {
+      auto ours = m_times.find(std::string("OnPaint40/") + arg), qt = m_times.find(std::string("QtPaint40/") + arg);
+      if (ours == m_times.end() || qt == m_times.end()) continue;
+      std::printf("%-10s %14.0f %14.0f %8.2f\n", arg, ours->second, qt->second, ours->second / qt->second);
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PaintRatios reporter;
+  return RunBenchmarks(argc, argv, &reporter);
+}

@@ -21,6 +21,10 @@ std::string Utf8ToCp932(const std::string& s);
 std::string Utf16ToCp932(const std::u16string& s);
 std::u16string Utf8ToUtf16(const std::string& s);
 std::string Utf16ToUtf8(const std::u16string& s);
+// The character of one code: a byte (0x00-0xFF) or a double-byte code (lead
+// byte << 8 | second byte); U+FFFD for a code the code page does not define,
+// as the conversions above give it. A table lookup, safe from any thread.
+char16_t Cp932CodeToUtf16(unsigned code);
 // True when every byte sequence of s converts (no replacement needed).
 bool IsValidCp932(const std::string& s);
 

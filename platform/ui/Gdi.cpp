@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -19,8 +20,10 @@ std::mutex g_objLock;
 std::set<GdiObj*> g_objs;
 
 GdiObj* NewObj(int type) {
+  static std::atomic<uint64_t> s_serial{0};
   auto* o = new GdiObj;
   o->type = type;
+  o->serial = ++s_serial;
   std::lock_guard<std::mutex> lock(g_objLock);
   g_objs.insert(o);
   return o;

@@ -11,6 +11,7 @@ namespace ui {
 
 struct GdiObj {
   int type = 0;  // OBJ_FONT, OBJ_PEN, OBJ_BRUSH
+  uint64_t serial = 0;  // given at creation and never again: what caches know an object by
   bool stock = false;
   LOGFONTA lf{};
   COLORREF color = 0;

@@ -85,6 +85,14 @@ struct UiDrawCall {
   int dx = 0, dy = 0;  // ScrollWindowEx
 };
 void UiSetDrawRecording(HWND hWnd, BOOL bOn);
+// Text on fixed-pitch fonts is copied from a cache of glyph tiles; tests turn
+// it off to hold its pixels against the direct drawing, and read what it keeps
+// (bytes never above the limit).
+void UiSetGlyphCache(BOOL bOn);
+struct UiGlyphCacheUse {
+  size_t bytes, limit, tiles;
+};
+UiGlyphCacheUse UiGetGlyphCacheUse();
 std::vector<UiDrawCall> UiTakeDrawCalls(HWND hWnd);
 
 // Pop-up menus: while an answerer is set, each TrackPopupMenu shows the real

@@ -1,32 +1,33 @@
 // Text: code page 932 bytes drawn on the surface in the selected font (on a
 // fixed-pitch font's cells), and the measures of text and fonts.
+#include <QFontMetrics>
 #include <cstring>
+#include <optional>
 
 #include "base/CodePage.h"
-#include "ui/Canvas_p.h"
+#include "ui/GlyphCache_p.h"
 
 namespace ui {
 namespace {
 
-struct Glyph {
-  QString text;
-  int x;
-  int width;
-};
-
 // Splits code page 932 bytes into characters placed on the font's pitch.
 std::vector<Glyph> Layout(GdiObj* f, LPCSTR s, int n, int x) {
   std::vector<Glyph> out;
-  QFontMetrics fm(f->qfont);
+  out.reserve(static_cast<size_t>(n));
+  std::optional<QFontMetrics> fm;  // only a proportional font needs it
+  if (!f->pitch) fm.emplace(f->qfont);
   for (int i = 0; i < n;) {
     auto c = static_cast<unsigned char>(s[i]);
+    unsigned code = c;
     int len = 1;
-    if (IsCp932LeadByte(c) && i + 1 < n && IsCp932TrailByte(static_cast<unsigned char>(s[i + 1]))) len = 2;
-    std::u16string u = Cp932ToUtf16(std::string(s + i, static_cast<size_t>(len)));
-    QString q = QString::fromStdU16String(u);
-    if (q.contains(QChar(0xFFFD)) || (len == 1 && c < 0x20)) q.clear();  // no glyph: a blank cell
-    int wpx = f->pitch ? f->pitch * len : (q.isEmpty() ? fm.horizontalAdvance(QChar(' ')) : fm.horizontalAdvance(q));
-    out.push_back({q, x, wpx});
+    if (IsCp932LeadByte(c) && i + 1 < n && IsCp932TrailByte(static_cast<unsigned char>(s[i + 1]))) {
+      len = 2;
+      code = c << 8 | static_cast<unsigned char>(s[i + 1]);
+    }
+    char16_t ch = Cp932CodeToUtf16(code);
+    if (ch == 0xFFFD || (len == 1 && c < 0x20)) ch = 0;  // no glyph: a blank cell
+    int wpx = f->pitch ? f->pitch * len : (ch ? fm->horizontalAdvance(QChar(ch)) : fm->horizontalAdvance(QChar(' ')));
+    out.push_back({code, ch, x, wpx});
     x += wpx;
     i += len;
   }
@@ -34,6 +35,22 @@ std::vector<Glyph> Layout(GdiObj* f, LPCSTR s, int n, int x) {
 }
 
 }  // namespace
+
+QRect TextLine(const TextRun& r) { return QRect(0, r.y, r.cv->w->surface.width(), r.font->height); }
+
+void OpenTextPainter(QPainter& p, const TextRun& r) {
+  p.begin(&r.cv->w->surface);
+  r.cv->Setup(p);
+  if (r.etoClip) p.setClipRect(*r.etoClip, Qt::IntersectClip);
+  p.setClipRect(TextLine(r), Qt::IntersectClip);
+  p.setFont(r.font->qfont);
+  p.setPen(ToQColor(r.text));
+}
+
+void DrawGlyphDirect(QPainter& p, const TextRun& r, const Glyph& g) {
+  if (g.ch) p.drawText(QPoint(g.x, r.y + r.font->ascent), QString(QChar(g.ch)));
+}
+
 }  // namespace ui
 
 using namespace ui;
@@ -46,30 +63,34 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCSTR s, UINT
   if ((options & ETO_OPAQUE) && rc) {
     FillSurface(cv, ToQRect(*rc), cv.dc->s.bk);
     cv.Show(ToQRect(*rc));
-    UiDrawCall c = Call(cv.dc, "FillRect");
-    c.rect = *rc;
-    RecordIf(cv, std::move(c));
+    if (cv.w->recording) {
+      UiDrawCall c = Call(cv.dc, "FillRect");
+      c.rect = *rc;
+      RecordIf(cv, std::move(c));
+    }
   }
   if (!s || n == 0) return TRUE;
   std::vector<Glyph> glyphs = Layout(f, s, static_cast<int>(n), x);
   int total = glyphs.empty() ? 0 : glyphs.back().x + glyphs.back().width - x;
   QRect box(x, y, total, f->height);
-  {
-    QPainter p(&cv.w->surface);
-    cv.Setup(p);
-    if ((options & ETO_CLIPPED) && rc) p.setClipRect(ToQRect(*rc), Qt::IntersectClip);
-    if (cv.dc->s.bkMode == OPAQUE) p.fillRect(box, ToQColor(cv.dc->s.bk));
-    p.setFont(f->qfont);
-    p.setPen(ToQColor(cv.dc->s.text));
-    for (const Glyph& g : glyphs)
-      if (!g.text.isEmpty()) p.drawText(QPoint(g.x, y + f->ascent), g.text);
+  QRect etoClip;
+  if ((options & ETO_CLIPPED) && rc) etoClip = ToQRect(*rc);
+  const TextRun run{&cv, f, y, cv.dc->s.text, cv.dc->s.bk, cv.dc->s.bkMode == OPAQUE,
+                    (options & ETO_CLIPPED) && rc ? &etoClip : nullptr};
+  if (!DrawGlyphsFromTiles(run, glyphs)) {
+    QPainter p;
+    OpenTextPainter(p, run);
+    if (run.opaque) p.fillRect(box, ToQColor(run.bk));
+    for (const Glyph& g : glyphs) DrawGlyphDirect(p, run, g);
   }
   cv.Show(box.adjusted(-2, 0, 2, 0));
-  UiDrawCall c = Call(cv.dc, "TextOut");
-  c.pt = {x, y};
-  c.rect = ToRECT(box);
-  c.text.assign(s, n);
-  RecordIf(cv, std::move(c));
+  if (cv.w->recording) {
+    UiDrawCall c = Call(cv.dc, "TextOut");
+    c.pt = {x, y};
+    c.rect = ToRECT(box);
+    c.text.assign(s, n);
+    RecordIf(cv, std::move(c));
+  }
   return TRUE;
 }
 

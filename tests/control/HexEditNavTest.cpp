@@ -34,6 +34,16 @@ class HexEditNav : public HostedCtrl {
     PumpMessages();
     return r.result.v.lVal;
   }
+  // The last pixel row of every row, all of it: where ink of a character that
+  // leaves its line would show (the grid of ViewScreen passes over these).
+  std::vector<COLORREF> RowBottoms() const {
+    std::vector<COLORREF> px;
+    SIZE sz{};
+    UiGetSurfaceSize(EditHwnd(), &sz);
+    for (int y = h - 1; y < sz.cy; y += h)
+      for (int x = 0; x < 66 * w; ++x) px.push_back(UiGetSurfacePixel(EditHwnd(), x, y));
+    return px;
+  }
   // Where the caret must be, when its row is in view.
   void ExpectCaretPlaced() const {
     CHexEditWnd* e = Edit();
@@ -111,11 +121,12 @@ TEST_F(HexEditNav, ScreenAfterAnyNavigationEqualsAFullRepaint) {
         ASSERT_LE(e->m_nCaret, n);
         ASSERT_LE(e->m_nAnchor, n);
         ExpectCaretPlaced();
-        std::vector<COLORREF> shown = ViewScreen(ctrl);
+        std::vector<COLORREF> shown = ViewScreen(ctrl), shownBottoms = RowBottoms();
         Repaint(nullptr);
         ASSERT_EQ(ScreenDifference(shown, ViewScreen(ctrl), ctrl), "")
             << "top " << e->m_nTopRow << " anchor " << e->m_nAnchor << " caret " << e->m_nCaret << " pane "
             << e->m_bTextPane;
+        ASSERT_TRUE(shownBottoms == RowBottoms()) << "a row's last pixel row differs from a full repaint";
       }
       site.Close();
       PumpMessages();
