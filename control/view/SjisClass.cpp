@@ -29,15 +29,51 @@ inline bool ClassifyEightAlone(CELL* c, bool bSjis) {
   return true;
 }
 
-inline unsigned Mask16(__m128i a, __m128i b) {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+// Byte lanes (0x00 or 0xFF) of x that lie in lo..hi, unsigned.
+inline __m128i InRange8(__m128i x, int lo, int hi) {
+  __m128i d = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
+  return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(hi - lo))), d);
 }
 
-// The eight lanes whose bits are set in the byte `bits`, as lane masks.
-inline __m128i LanesOf(unsigned bits) {
-  const __m128i select = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
-  __m128i b = _mm_set1_epi16(static_cast<short>(bits & 0xFF));
-  return _mm_cmpeq_epi16(_mm_and_si128(b, select), select);
+// The low bytes of the sixteen cells at c.
+inline __m128i LoadBytes16(const CELL* c) {
+  const __m128i low = _mm_set1_epi16(0x00FF);
+  return _mm_packus_epi16(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)), low),
+                          _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 8)), low));
+}
+
+// Sixteen cells rewritten as their bytes with the flag bytes above them.
+inline void StoreCells16(CELL* c, __m128i bytes, __m128i flags) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(c), _mm_unpacklo_epi8(bytes, flags));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(c + 8), _mm_unpackhi_epi8(bytes, flags));
+}
+
+inline __m128i NotPrintable8(__m128i bytes) {
+  return _mm_andnot_si128(_mm_or_si128(InRange8(bytes, 0x20, 0x7E), InRange8(bytes, 0xA1, 0xDF)),
+                          _mm_set1_epi8(static_cast<char>(kCellNotPrintable >> 8)));
+}
+
+// Byte lane masks of the eight bits of a byte, for turning bit masks back
+// into lanes.
+struct ByteLanes {
+  uint64_t lanes[256];
+  constexpr ByteLanes() : lanes() {
+    for (int v = 0; v < 256; ++v)
+      for (int i = 0; i < 8; ++i)
+        if (v >> i & 1) lanes[v] |= uint64_t{0xFF} << (8 * i);
+  }
+};
+constexpr ByteLanes kByteLanes;
+
+inline __m128i LanesOf16(uint64_t bits) {
+  return _mm_set_epi64x(static_cast<long long>(kByteLanes.lanes[bits >> 8 & 0xFF]),
+                        static_cast<long long>(kByteLanes.lanes[bits & 0xFF]));
+}
+
+// Sixteen cells classified as single bytes: the other modes' rule.
+inline void ClassifySixteenAlone(CELL* c) {
+  __m128i bytes = LoadBytes16(c);
+  StoreCells16(c, bytes, NotPrintable8(bytes));
 }
 
 // Shift-JIS classification of the 64 cells at c, whose next cell c[64] exists:
@@ -47,22 +83,17 @@ inline __m128i LanesOf(unsigned bits) {
 // second byte) the pairs start at the run's first cell and every second one
 // after it; the rest of the run are second bytes.
 inline int ClassifySixtyFour(CELL* c) {
-  __m128i v[8];
-  uint64_t lead = 0, trail = 0, printable = 0;
-  for (int q = 0; q < 8; q += 2) {
-    __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 8 * q)), _mm_set1_epi16(0x00FF));
-    __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 8 * q + 8)), _mm_set1_epi16(0x00FF));
-    v[q] = a;
-    v[q + 1] = b;
-    lead |= static_cast<uint64_t>(Mask16(_mm_or_si128(InRange16(a, 0x81, 0x9F), InRange16(a, 0xE0, 0xFC)),
-                                         _mm_or_si128(InRange16(b, 0x81, 0x9F), InRange16(b, 0xE0, 0xFC))))
-            << (8 * q);
-    trail |= static_cast<uint64_t>(Mask16(_mm_or_si128(InRange16(a, 0x40, 0x7E), InRange16(a, 0x80, 0xFC)),
-                                          _mm_or_si128(InRange16(b, 0x40, 0x7E), InRange16(b, 0x80, 0xFC))))
-             << (8 * q);
-    printable |= static_cast<uint64_t>(Mask16(_mm_or_si128(InRange16(a, 0x20, 0x7E), InRange16(a, 0xA1, 0xDF)),
-                                              _mm_or_si128(InRange16(b, 0x20, 0x7E), InRange16(b, 0xA1, 0xDF))))
-                 << (8 * q);
+  __m128i bytes[4];
+  uint64_t lead = 0, trail = 0;
+  for (int q = 0; q < 4; ++q) {
+    __m128i b = LoadBytes16(c + 16 * q);
+    bytes[q] = b;
+    lead |= static_cast<uint64_t>(static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(InRange8(b, 0x81, 0x9F), InRange8(b, 0xE0, 0xFC)))))
+            << (16 * q);
+    trail |= static_cast<uint64_t>(static_cast<unsigned>(
+                 _mm_movemask_epi8(_mm_or_si128(InRange8(b, 0x40, 0x7E), InRange8(b, 0x80, 0xFC)))))
+             << (16 * q);
   }
   const uint64_t nextTrail = SjisIsSecondByte(static_cast<BYTE>(c[64])) ? 1 : 0;
   const uint64_t can = lead & ((trail >> 1) | (nextTrail << 63));
@@ -72,13 +103,13 @@ inline int ClassifySixtyFour(CELL* c) {
   const uint64_t fromEven = can & ~(can + (runStarts & even));
   const uint64_t first = (fromEven & even) | (can & ~fromEven & ~even);
   const uint64_t second = first << 1;
-  const uint64_t plain = ~printable & ~first & ~second;
-  for (int q = 0; q < 8; ++q) {
-    __m128i flag = _mm_or_si128(
-        _mm_or_si128(_mm_and_si128(LanesOf(static_cast<unsigned>(first >> (8 * q))), _mm_set1_epi16(kCellFirstByte)),
-                     _mm_and_si128(LanesOf(static_cast<unsigned>(second >> (8 * q))), _mm_set1_epi16(kCellSecondByte))),
-        _mm_and_si128(LanesOf(static_cast<unsigned>(plain >> (8 * q))), _mm_set1_epi16(kCellNotPrintable)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(c + 8 * q), _mm_or_si128(v[q], flag));
+  for (int q = 0; q < 4; ++q) {
+    __m128i f = LanesOf16(first >> (16 * q));
+    __m128i sec = LanesOf16(second >> (16 * q));
+    __m128i flags = _mm_or_si128(_mm_and_si128(f, _mm_set1_epi8(static_cast<char>(kCellFirstByte >> 8))),
+                                 _mm_and_si128(sec, _mm_set1_epi8(static_cast<char>(kCellSecondByte >> 8))));
+    flags = _mm_or_si128(flags, _mm_andnot_si128(_mm_or_si128(f, sec), NotPrintable8(bytes[q])));
+    StoreCells16(c + 16 * q, bytes[q], flags);
   }
   if (first >> 63) {
     c[64] = static_cast<CELL>((c[64] & 0xFF) | kCellSecondByte);
@@ -121,6 +152,11 @@ void ClassifyForward(CByteBuffer& buffer, int& nFrom, int nUpTo, int nTextEncode
 #if defined(__SSE2__)
       if (bSjis && d + 64 < stop) {
         d += ClassifySixtyFour(cells + d);
+        continue;
+      }
+      if (!bSjis && d + 16 <= stop) {
+        ClassifySixteenAlone(cells + d);
+        d += 16;
         continue;
       }
       if (d >= scalarUntil && d + 8 <= stop) {
