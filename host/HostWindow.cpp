@@ -107,14 +107,19 @@ void CHostWindow::OpenInitial(const std::string& data, const std::string& formFi
 }
 
 void CHostWindow::BuildMenus() {
+  // The shortcuts keep off the control's own keys (Ctrl with Tab, A, B, C,
+  // D, F, J, L, R, T, U, V or X, whatever Shift and Alt): while the control
+  // has the focus it takes those first, as the active control does before
+  // its container's accelerators.
   QMenu* file = menuBar()->addMenu(T("&File", u8"ファイル(&F)"));
-  file->addAction(T("&Open...", u8"開く(&O)..."), this, [this] { OnOpen(); });
-  file->addAction(T("Save &As...", u8"名前を付けて保存(&A)..."), this, [this] { OnSaveAs(); });
+  file->addAction(T("&Open...", u8"開く(&O)..."), this, [this] { OnOpen(); })->setShortcut(Qt::CTRL | Qt::Key_O);
+  file->addAction(T("Save &As...", u8"名前を付けて保存(&A)..."), this, [this] { OnSaveAs(); })
+      ->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
   file->addSeparator();
   file->addAction(T("&Load Form...", u8"フォームを開く(&L)..."), this, [this] { OnOpenForm(); });
   file->addAction(T("&Save Form...", u8"フォームを保存(&S)..."), this, [this] { OnSaveForm(); });
   file->addSeparator();
-  file->addAction(T("E&xit", u8"終了(&X)"), this, [this] { close(); });
+  file->addAction(T("E&xit", u8"終了(&X)"), this, [this] { close(); })->setShortcut(Qt::CTRL | Qt::Key_Q);
   QMenu* edit = menuBar()->addMenu(T("&Edit", u8"編集(&E)"));
   edit->addAction(T("&Properties...", u8"プロパティ(&P)..."), this, [this] { OnProperties(); });
   m_designAction = edit->addAction(T("&Design Mode", u8"デザイン モード(&D)"));

@@ -115,7 +115,13 @@ void InvalidateWindow(Window* w, const QRegion& r, bool erase);
 void ShowSurfaceRect(Window* w, const QRect& clientRect);
 
 // Queues.
-void PostInput(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Qt::KeyboardModifiers mods, const std::u16string& text);
+void PostInput(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Qt::KeyboardModifiers mods, const std::u16string& text,
+               int qtKey = 0);
+// A key message that no window's pre-translation took, offered to the
+// shortcuts (menu mnemonics, accelerators) of the Qt window that the window
+// system's top window sits in, as a container's accelerators come after its
+// active control. True when a shortcut took it.
+bool OfferToQtShortcuts(const MSG& m);
 void KickQueue();  // make the window-system thread look at its queue soon
 void UpdateAsyncKey(int vk, bool down);
 LRESULT RunOnUiThread(const std::function<LRESULT()>& fn);

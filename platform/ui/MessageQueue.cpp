@@ -116,10 +116,11 @@ void RunOne(MSG& m) {
   }
 }
 
-void PostInput(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Qt::KeyboardModifiers mods, const std::u16string& text) {
+void PostInput(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Qt::KeyboardModifiers mods, const std::u16string& text,
+               int qtKey) {
   Queue* q = Self();
   DWORD tag = q->nextTag++;
-  q->tags[tag & 0xFF] = {text, mods};
+  q->tags[tag & 0xFF] = {text, mods, qtKey};
   {
     std::lock_guard<std::mutex> lock(q->m);
     q->input.push_back(MSG{hwnd, msg, wp, lp, static_cast<DWORD>(NowMs()), {0, 0}, tag});

@@ -26,6 +26,7 @@ struct Sent {
 struct InputTag {
   std::u16string text;
   Qt::KeyboardModifiers mods;
+  int key = 0;  // the Qt key of a key message, to offer it to Qt's shortcuts
 };
 
 struct Timer {

@@ -7,6 +7,12 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "ui/Queue_p.h"
+
+// Qt's entry for a key to its shortcut map, exported for its test library.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+
 namespace ui {
 
 namespace {
@@ -92,10 +98,21 @@ CWindowWidget::CWindowWidget(Window* w, QWidget* parent) : QWidget(parent), m_wn
   setAutoFillBackground(false);
 }
 
+namespace {
+// The key being offered to Qt's shortcuts, and the ShortcutOverride event
+// that asks our widgets about it (the same event goes up through the parents).
+const MSG* g_offered = nullptr;
+QEvent* g_offerEvent = nullptr;
+}  // namespace
+
 bool CWindowWidget::event(QEvent* e) {
-  // Tab and the shortcut keys belong to the window, not to Qt's navigation.
+  // Tab and the shortcut keys belong to the window, not to Qt's navigation:
+  // every key goes to the window's messages first; only one that their
+  // pre-translation declines comes back to Qt's shortcuts (OfferToQtShortcuts).
   if (e->type() == QEvent::ShortcutOverride) {
-    e->accept();
+    if (g_offered && !g_offerEvent) g_offerEvent = e;
+    if (e == g_offerEvent) e->ignore();
+    else e->accept();
     return true;
   }
   if (e->type() == QEvent::KeyPress) {
@@ -182,7 +199,27 @@ void PostKeyInput(HWND self, QKeyEvent* e, bool down) {
   if (!down) lp |= static_cast<LPARAM>(1UL << 31);
   UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   PostInput(target, msg, vk, static_cast<LPARAM>(static_cast<DWORD>(lp)), e->modifiers(),
-            down ? e->text().toStdU16String() : std::u16string());
+            down ? e->text().toStdU16String() : std::u16string(), e->key());
+}
+
+bool OfferToQtShortcuts(const MSG& m) {
+  // Only keys that came from Qt, and only when a Qt window hosts ours.
+  if ((m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN) || !m.lPrivate || g_offered) return false;
+  Window* w = FromHandle(m.hwnd);
+  Window* top = w;
+  while (top && top->parent) top = FromHandle(top->parent);
+  if (!w || !w->widget || !top || !top->widget || !top->widget->parentWidget()) return false;
+  const InputTag& tag = Self()->tags[m.lPrivate & 0xFF];
+  if (!tag.key) return false;
+  g_offered = &m;
+  g_offerEvent = nullptr;
+  // Qt's own entry for a key that its shortcut map has not seen yet: the
+  // focus widget is asked first (ShortcutOverride), then the map is tried.
+  bool taken = qt_sendShortcutOverrideEvent(w->widget, m.time, tag.key, tag.mods, QString::fromStdU16String(tag.text),
+                                            (m.lParam >> 30) & 1, 1);
+  g_offered = nullptr;
+  g_offerEvent = nullptr;
+  return taken;
 }
 
 void CWindowWidget::keyPressEvent(QKeyEvent* e) { Key(e, true); }

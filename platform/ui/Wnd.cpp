@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/DC.h"
+#include "ui/Internal_p.h"
 #include "ui/GdiObject.h"
 #include "ui/Menu.h"
 
@@ -50,7 +51,9 @@ BOOL AfxPreTranslateMessage(MSG* pMsg) {
     if (CWnd* p = CWnd::FromHandlePermanent(h))
       if (p->PreTranslateMessage(pMsg)) return TRUE;
   }
-  return FALSE;
+  // Past the top window: the Qt window around it, whose menus and shortcuts
+  // are the container's accelerators.
+  return ui::OfferToQtShortcuts(*pMsg);
 }
 
 BOOL AfxPumpMessage() {
