@@ -203,12 +203,13 @@ void PostKeyInput(HWND self, QKeyEvent* e, bool down) {
 }
 
 bool OfferToQtShortcuts(const MSG& m) {
-  // Only keys that came from Qt, and only when a Qt window hosts ours.
+  // Only keys that came from Qt, and only when our top window is not a Qt
+  // window of its own but sits inside one (as the host's form does).
   if ((m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN) || !m.lPrivate || g_offered) return false;
   Window* w = FromHandle(m.hwnd);
   Window* top = w;
   while (top && top->parent) top = FromHandle(top->parent);
-  if (!w || !w->widget || !top || !top->widget || !top->widget->parentWidget()) return false;
+  if (!w || !w->widget || !top || !top->widget || top->widget->isWindow()) return false;
   const InputTag& tag = Self()->tags[m.lPrivate & 0xFF];
   if (!tag.key) return false;
   g_offered = &m;
