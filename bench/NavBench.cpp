@@ -1,9 +1,21 @@
 // Speed of moving through the data with the screen kept up to date: 10,000
 // caret moves down from the top at 1 MiB and at 16 MiB (the cost must not
-// depend on the size), and paging down through the whole of 16 MiB.
+// depend on the size), and paging down through the whole of 16 MiB; one
+// caret move down (within the view and at its bottom, where it scrolls) and
+// one Page Down with the screen shown after each, next to what a plain Qt
+// widget showing the same rows as whole-row strings does for the same step
+// (two rows drawn; scrolling, its image moved up a row and two rows drawn;
+// a page, all rows drawn).
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "BenchMain.h"
 #include "HostedView.h"
@@ -40,9 +52,165 @@ void PageDownThrough16MiB(benchmark::State& state) {
   state.counters["pages"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
 }
 
+// One step with the screen shown after it. Arg 0: the caret moves within the
+// view (down and back up again); 1: it moves down at the view's bottom row,
+// so that every step scrolls one row.
+void CaretMoveDown_View(benchmark::State& state) {
+  HostedView& h = HostedView::Get();
+  h.Load(kMaxDataLength);
+  CHexEditWnd* e = h.Edit();
+  const int R = h.ctrl->m_nVisibleRows;
+  const bool scrolling = state.range(0) != 0;
+  e->GoToOffset(scrolling ? 16 * (R - 1) : 16 * (R / 2));
+  PumpMessages();
+  int step = 0;
+  for (auto _ : state) {
+    if (scrolling && e->m_nCaret >= kMaxDataLength - 16) {
+      state.PauseTiming();
+      e->GoToOffset(16 * (R - 1));
+      PumpMessages();
+      state.ResumeTiming();
+    }
+    e->MoveCaret(scrolling || step++ % 2 == 0 ? 16 : -16);
+    PumpMessages();
+  }
+}
+
+void PageDown_View(benchmark::State& state) {
+  HostedView& h = HostedView::Get();
+  h.Load(kMaxDataLength);
+  CHexEditWnd* e = h.Edit();
+  const int page = 16 * (h.ctrl->m_nVisibleRows - 1);
+  e->GoToOffset(0);
+  PumpMessages();
+  for (auto _ : state) {
+    if (e->m_nTopRow >= e->m_nMaxTopRow) {
+      state.PauseTiming();
+      e->GoToOffset(0);
+      PumpMessages();
+      state.ResumeTiming();
+    }
+    e->MoveCaret(page);
+    PumpMessages();
+  }
+}
+
+// The baseline: a plain widget that keeps the rows in an image the size of
+// the editor and draws a row as two strings (the digits and the text) with
+// one painter, then asks for the rows it changed to be shown.
+class CPlainRows : public QWidget {
+ public:
+  CPlainRows() : m_img(680, 605, QImage::Format_RGB32) {
+    m_font.setFamily("IPAGothic");
+    m_font.setPixelSize(15);
+    m_font.setStyleHint(QFont::Monospace);
+    m_img.fill(Qt::white);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(m_img.size());
+    show();
+  }
+  void DrawRows(int topRow, int first, int count, int caretRow) {
+    QPainter p(&m_img);
+    p.setFont(m_font);
+    for (int r = first; r < first + count; ++r) {
+      int d = (topRow + r) * 16;
+      char hex[49], text[17];
+      for (int i = 0; i < 16; ++i) {
+        auto b = static_cast<BYTE>((d + i) * 7 + (d + i) / 256);
+        std::snprintf(hex + 3 * i, 4, "%02X ", b);
+        text[i] = b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '.';
+      }
+      text[16] = 0;
+      QRect row(0, r * kH, m_img.width(), kH);
+      p.fillRect(row, Qt::white);
+      p.setPen(topRow + r == caretRow ? Qt::red : Qt::black);
+      p.drawText(0, r * kH + 13, QString::fromLatin1(hex, 48));
+      p.drawText(48 * kW + 1, r * kH + 13, QString::fromLatin1(text, 16));
+      update(row);
+    }
+  }
+  // The rows move up by one in the image; all of it is to be shown again.
+  void ScrollOneRow() {
+    const qsizetype bpl = m_img.bytesPerLine();
+    std::memmove(m_img.bits(), m_img.bits() + kH * bpl, static_cast<size_t>((m_img.height() - kH) * bpl));
+    update();
+  }
+  static constexpr int kH = 15, kW = 8;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    for (const QRect& r : e->region()) p.drawImage(r.topLeft(), m_img, r);
+  }
+
+ private:
+  QImage m_img;
+  QFont m_font;
+};
+
+CPlainRows& PlainRows() {
+  HostedView::Get();  // the window system, with Qt's application object
+  static CPlainRows* s = new CPlainRows;
+  return *s;
+}
+
+void CaretMoveDown_Plain(benchmark::State& state) {
+  CPlainRows& w = PlainRows();
+  const bool scrolling = state.range(0) != 0;
+  int caret = 20, top = 0;
+  PumpMessages();
+  for (auto _ : state) {
+    if (scrolling) {
+      // The rows scroll: the old caret row loses its colour, the new last row is drawn.
+      ++top, ++caret;
+      w.ScrollOneRow();
+      w.DrawRows(top, 38, 2, caret);
+    } else {
+      int old = caret;
+      caret += caret == 20 ? 1 : -1;
+      w.DrawRows(top, old - top, 1, caret);
+      w.DrawRows(top, caret - top, 1, caret);
+    }
+    PumpMessages();
+  }
+}
+
+void PageDown_Plain(benchmark::State& state) {
+  CPlainRows& w = PlainRows();
+  int top = 0;
+  PumpMessages();
+  for (auto _ : state) {
+    top += 39;
+    w.DrawRows(top, 0, 40, top + 39);
+    PumpMessages();
+  }
+}
+
+class StepReporter : public CTimingReporter {
+ public:
+  void PrintRatios() const override {
+    std::printf("\n%-22s %12s %12s %8s\n", "step", "view (us)", "plain (us)", "ratio");
+    for (const auto& [name, t] : m_times) {
+      size_t cut = name.find("_View");
+      if (cut == std::string::npos) continue;
+      std::string plain = name.substr(0, cut) + "_Plain" + name.substr(cut + 5);
+      auto it = m_times.find(plain);
+      if (it == m_times.end()) continue;
+      std::printf("%-22s %12.1f %12.1f %8.2f\n", name.c_str(), t, it->second, t / it->second);
+    }
+  }
+};
+
 }  // namespace
 
+BENCHMARK(CaretMoveDown_View)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CaretMoveDown_Plain)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageDown_View)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageDown_Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CaretDown10000)->Arg(1 << 20)->Arg(kMaxDataLength)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PageDownThrough16MiB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  StepReporter reporter;
+  return RunBenchmarks(argc, argv, &reporter);
+}

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "ui/Canvas_p.h"
 
 namespace ui {
@@ -37,9 +39,8 @@ COLORREF BrushColor(HBRUSH hbr, bool* none) {
 }
 
 void FillSurface(const Canvas& cv, const QRect& r, COLORREF c) {
-  QPainter p(&cv.w->surface);
-  cv.Setup(p);
-  p.fillRect(r, ToQColor(c));
+  const QRgb px = ToQColor(c).rgb();
+  ForEachSpan(cv, r, [px](QRgb* line, int x0, int x1) { std::fill(line + x0, line + x1, px); });
 }
 
 }  // namespace ui

@@ -35,5 +35,33 @@ void RecordIf(const Canvas& cv, UiDrawCall&& c);
 // The colour of a brush (or of a system colour index + 1); none for a null brush.
 COLORREF BrushColor(HBRUSH hbr, bool* none);
 void FillSurface(const Canvas& cv, const QRect& r, COLORREF c);
+// What ShowSurfaceRect gathered, to the widgets: one update request per
+// window, when the thread goes back to Qt's events.
+void ShowDrawnSurfaces();
+
+// Whether the window keeps a draw record: building an entry costs, so the
+// drawing calls build one only then.
+inline bool Recording(const Canvas& cv) { return cv.w->recording; }
+
+// Calls f(line, x0, x1) for each row of r that lies in the surface and in the
+// DC's clip, x1 exclusive: straight on the pixels, with one detach check for
+// the whole call instead of a painter or a scanLine() per row.
+template <class F>
+void ForEachSpan(const Canvas& cv, const QRect& r, F&& f) {
+  QImage& img = cv.w->surface;
+  const QRect q = r.intersected(img.rect());
+  if (q.isEmpty()) return;
+  uchar* bits = img.bits();
+  const qsizetype bpl = img.bytesPerLine();
+  auto rows = [&](const QRect& part) {
+    for (int y = part.top(); y <= part.bottom(); ++y)
+      f(reinterpret_cast<QRgb*>(bits + y * bpl), part.left(), part.right() + 1);
+  };
+  if (!cv.dc->hasClip) return rows(q);
+  for (const QRect& c : cv.dc->clip) {
+    QRect part = c.intersected(q);
+    if (!part.isEmpty()) rows(part);
+  }
+}
 
 }  // namespace ui

@@ -14,10 +14,12 @@ int FillRect(HDC hdc, LPCRECT r, HBRUSH hbr) {
   if (none) return 1;
   FillSurface(cv, ToQRect(*r), c);
   cv.Show(ToQRect(*r));
-  UiDrawCall call = Call(cv.dc, "FillRect");
-  call.rect = *r;
-  call.bkColor = c;
-  RecordIf(cv, std::move(call));
+  if (Recording(cv)) {
+    UiDrawCall call = Call(cv.dc, "FillRect");
+    call.rect = *r;
+    call.bkColor = c;
+    RecordIf(cv, std::move(call));
+  }
   return 1;
 }
 
@@ -27,17 +29,15 @@ BOOL InvertRect(HDC hdc, LPCRECT r) {
   if (!cv.dc || !r) return FALSE;
   if (!cv.ok()) return TRUE;
   QRect q = ToQRect(*r).intersected(cv.w->surface.rect());
-  QRegion area = cv.dc->hasClip ? (QRegion(q) & cv.dc->clip) : QRegion(q);
-  for (const QRect& part : area) {
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(cv.w->surface.scanLine(y));
-      for (int x = part.left(); x <= part.right(); ++x) line[x] ^= 0x00FFFFFF;
-    }
-  }
+  ForEachSpan(cv, q, [](QRgb* line, int x0, int x1) {
+    for (int x = x0; x < x1; ++x) line[x] ^= 0x00FFFFFF;
+  });
   cv.Show(q);
-  UiDrawCall c = Call(cv.dc, "InvertRect");
-  c.rect = *r;
-  RecordIf(cv, std::move(c));
+  if (Recording(cv)) {
+    UiDrawCall c = Call(cv.dc, "InvertRect");
+    c.rect = *r;
+    RecordIf(cv, std::move(c));
+  }
   return TRUE;
 }
 

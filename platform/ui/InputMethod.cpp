@@ -57,6 +57,12 @@ void PostCommitted(HWND target, const std::u16string& text) {
   for (unsigned char b : bytes) PostMessageA(target, WM_CHAR, b, 1);
 }
 
+// The composition is drawn over the surface at its point: only while there
+// is one does moving it (on every caret move) need the widget drawn again.
+void ShowCompositionMoved(Window* w) {
+  if (w->nativeWidget && !static_cast<CWindowWidget*>(w->widget)->Composition().isEmpty()) w->widget->update();
+}
+
 }  // namespace
 
 void CWindowWidget::inputMethodEvent(QInputMethodEvent* e) {
@@ -179,7 +185,7 @@ BOOL ImmSetCompositionWindow(HIMC hIMC, LPCOMPOSITIONFORM f) {
   if (!w || !f) return FALSE;
   w->compForm = *f;
   if (Focused(w)) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
-  if (w->widget) w->widget->update();
+  ShowCompositionMoved(w);
   return TRUE;
 }
 
@@ -197,7 +203,7 @@ BOOL ImmSetCompositionFontA(HIMC hIMC, LPLOGFONTA lf) {
   w->compFont.lfFaceName[LF_FACESIZE - 1] = 0;
   w->hasCompFont = true;
   if (Focused(w)) QGuiApplication::inputMethod()->update(Qt::ImFont | Qt::ImCursorRectangle);
-  if (w->widget) w->widget->update();
+  ShowCompositionMoved(w);
   return TRUE;
 }
 

@@ -12,21 +12,21 @@ void Segment(const Canvas& cv, POINT a, POINT b, QRect* bounds) {
   GdiObj* pen = Obj(cv.dc->s.pen, OBJ_PEN);
   if (!pen) pen = StockObj(BLACK_PEN);
   if (pen->penStyle == PS_NULL) return;
-  QPainter p(&cv.w->surface);
-  cv.Setup(p);
-  QColor col = ToQColor(pen->color);
   int wpx = pen->penWidth;
   QRect r;
+  // Level and upright lines are fills; only a slanted one needs a painter.
   if (a.y == b.y && a.x != b.x) {
     int x0 = a.x < b.x ? a.x : b.x + 1, x1 = a.x < b.x ? b.x : a.x + 1;
     r = QRect(x0, a.y - (wpx - 1) / 2, x1 - x0, wpx);
-    p.fillRect(r, col);
+    FillSurface(cv, r, pen->color);
   } else if (a.x == b.x && a.y != b.y) {
     int y0 = a.y < b.y ? a.y : b.y + 1, y1 = a.y < b.y ? b.y : a.y + 1;
     r = QRect(a.x - (wpx - 1) / 2, y0, wpx, y1 - y0);
-    p.fillRect(r, col);
+    FillSurface(cv, r, pen->color);
   } else if (a.x != b.x) {
-    p.setPen(QPen(col, wpx));
+    QPainter p(&cv.w->surface);
+    cv.Setup(p);
+    p.setPen(QPen(ToQColor(pen->color), wpx));
     p.drawLine(a.x, a.y, b.x, b.y);
     r = QRect(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QPoint(std::max(a.x, b.x), std::max(a.y, b.y)));
   }
@@ -55,10 +55,12 @@ BOOL LineTo(HDC hdc, int x, int y) {
   QRect bounds;
   Segment(cv, a, b, &bounds);
   cv.Show(bounds.adjusted(-1, -1, 1, 1));
-  UiDrawCall c = Call(cv.dc, "LineTo");
-  c.pt = b;
-  c.rect = ToRECT(bounds);
-  RecordIf(cv, std::move(c));
+  if (Recording(cv)) {
+    UiDrawCall c = Call(cv.dc, "LineTo");
+    c.pt = b;
+    c.rect = ToRECT(bounds);
+    RecordIf(cv, std::move(c));
+  }
   return TRUE;
 }
 
@@ -69,10 +71,12 @@ BOOL Polyline(HDC hdc, const POINT* pts, int n) {
   QRect bounds;
   for (int i = 0; i + 1 < n; ++i) Segment(cv, pts[i], pts[i + 1], &bounds);
   cv.Show(bounds.adjusted(-1, -1, 1, 1));
-  UiDrawCall c = Call(cv.dc, "Polyline");
-  c.pt = pts[0];
-  c.rect = ToRECT(bounds);
-  RecordIf(cv, std::move(c));
+  if (Recording(cv)) {
+    UiDrawCall c = Call(cv.dc, "Polyline");
+    c.pt = pts[0];
+    c.rect = ToRECT(bounds);
+    RecordIf(cv, std::move(c));
+  }
   return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "ui/Canvas_p.h"
 #include "ui/Queue_p.h"
 
 namespace ui {
@@ -53,6 +54,7 @@ bool Kicker::event(QEvent* e) {
   if (e->type() != Type()) return QObject::event(e);
   pending = false;
   PumpFromQt();
+  ShowDrawnSurfaces();
   return true;
 }
 
@@ -88,6 +90,7 @@ void RescheduleTimers() {
 
 void WaitForWork(Queue* q) {
   if (IsUiThread() && QCoreApplication::instance()) {
+    ShowDrawnSurfaces();
     RescheduleTimers();  // the wait ends at the next due timer
     int saved = q->gmLevel;
     q->gmLevel = QThread::currentThread()->loopLevel();
@@ -110,6 +113,7 @@ void WaitForWork(Queue* q) {
 
 void ProcessQtEvents(Queue* q) {
   if (!IsUiThread() || !QCoreApplication::instance()) return;
+  ShowDrawnSurfaces();
   int saved = q->gmLevel;
   q->gmLevel = QThread::currentThread()->loopLevel();
   // Woken first: the glib dispatcher looks at the display connection's

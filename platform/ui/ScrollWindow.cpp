@@ -1,5 +1,31 @@
 // Scrolling a window's surface.
+#include <cstring>
+
 #include "ui/Canvas_p.h"
+
+namespace ui {
+namespace {
+
+// Moves the pixels that land in dest by (dx, dy), in place: rows are taken in
+// the order that reads each source row before it is written over.
+void MoveScanlines(QImage& img, QRect dest, int dx, int dy) {
+  dest &= img.rect().translated(dx, dy);
+  if (dest.isEmpty()) return;
+  uchar* bits = img.bits();
+  const qsizetype bpl = img.bytesPerLine();
+  const size_t n = static_cast<size_t>(dest.width()) * sizeof(QRgb);
+  auto row = [&](int y) {
+    std::memmove(bits + y * bpl + dest.left() * qsizetype(sizeof(QRgb)),
+                 bits + (y - dy) * bpl + (dest.left() - dx) * qsizetype(sizeof(QRgb)), n);
+  };
+  if (dy > 0)
+    for (int y = dest.bottom(); y >= dest.top(); --y) row(y);
+  else
+    for (int y = dest.top(); y <= dest.bottom(); ++y) row(y);
+}
+
+}  // namespace
+}  // namespace ui
 
 using namespace ui;
 
@@ -16,12 +42,7 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, LPCRECT prcScroll, LPCRECT prcClip
   QRect C = prcClip ? ToQRect(*prcClip).intersected(client) : client;
   QRect area = R.intersected(C);
   QRect dest = R.intersected(C).translated(dx, dy).intersected(C);
-  if (!w->surface.isNull() && !dest.isEmpty()) {
-    QImage src = w->surface.copy(dest.translated(-dx, -dy));
-    QPainter p(&w->surface);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(dest.topLeft(), src);
-  }
+  if (!w->surface.isNull()) MoveScanlines(w->surface, dest.intersected(w->surface.rect()), dx, dy);
   QRegion uncovered = QRegion(area) - QRegion(dest);
   // What was waiting to be painted moves with the pixels.
   QRegion inside = w->update & QRegion(R);

@@ -1,10 +1,70 @@
 // Update regions: what is invalid gathers until WM_PAINT, which BeginPaint
 // clips to and empties.
 #include <cstring>
+#include <vector>
 
 #include "ui/Canvas_p.h"
 
 namespace ui {
+namespace {
+
+// What was drawn on surfaces since the thread last went back to Qt, by
+// window. A drawing call asking its widget for an update each would cost
+// more than many of the calls themselves; the rectangles wait here and go to
+// each widget as one request. The window-system thread's own.
+struct Drawn {
+  HWND hwnd;
+  std::vector<QRect> rects;
+};
+std::vector<Drawn> g_drawn;
+
+void AddDrawn(std::vector<QRect>& v, const QRect& r) {
+  if (!v.empty()) {
+    QRect& last = v.back();
+    if (last.contains(r)) return;
+    // A row is drawn cell after cell: what touches the last one on its band joins it.
+    if (r.top() == last.top() && r.bottom() == last.bottom() && r.left() <= last.right() + 1 &&
+        r.right() + 1 >= last.left()) {
+      last |= r;
+      return;
+    }
+  }
+  if (v.size() >= 64) {
+    QRect all = r;
+    for (const QRect& x : v) all |= x;
+    v.assign(1, all);
+    return;
+  }
+  v.push_back(r);
+}
+
+}  // namespace
+
+void ShowSurfaceRect(Window* w, const QRect& r) {
+  if (!w->widget || r.isEmpty()) return;
+  if (!IsUiThread()) {
+    w->widget->update(r.translated(ClientOrigin(w)));
+    return;
+  }
+  // A loop of Qt's own (a modal dialog, a menu) shows it on its next turn.
+  if (g_drawn.empty()) KickQueue();
+  for (Drawn& d : g_drawn)
+    if (d.hwnd == w->handle) return AddDrawn(d.rects, r);
+  g_drawn.push_back({w->handle, {r}});
+}
+
+void ShowDrawnSurfaces() {
+  if (g_drawn.empty() || !IsUiThread()) return;
+  std::vector<Drawn> all;
+  all.swap(g_drawn);
+  for (const Drawn& d : all) {
+    Window* w = FromHandle(d.hwnd);
+    if (!w || !w->widget) continue;
+    QRegion region;
+    for (const QRect& r : d.rects) region |= r;
+    w->widget->update(region.translated(ClientOrigin(w)));
+  }
+}
 
 void InvalidateWindow(Window* w, const QRegion& r, bool erase) {
   QSize cs = ClientSize(w);

@@ -63,10 +63,6 @@ void LayoutFrame(Window* w, bool sendSize) {
   if (w->widget) w->widget->update();
 }
 
-void ShowSurfaceRect(Window* w, const QRect& r) {
-  if (w->widget) w->widget->update(r.translated(ClientOrigin(w)));
-}
-
 }  // namespace ui
 
 using namespace ui;

@@ -1,0 +1,80 @@
+// ScrollWindowEx moves the surface's pixels in place: every pixel of the
+// client area is compared with where the move should have taken it from,
+// up, down, left, right and slanted, with and without scroll and clip
+// rectangles, and the strip left behind is what is invalidated.
+#include "UiFixture.h"
+
+namespace {
+
+struct ScrollCase {
+  int dx, dy;
+  CRect scroll;  // empty: the client area
+  CRect clip;    // empty: the client area
+  UINT flags;
+};
+
+COLORREF PatternAt(int x, int y) { return RGB(x * 5 % 256, y * 7 % 256, (x * 3 + y * 11) % 256); }
+
+CRect And(const CRect& a, const CRect& b) {
+  CRect r;
+  r.IntersectRect(a, b);
+  return r;
+}
+
+}  // namespace
+
+TEST_F(UiTest, ScrollWindowExMovesEachPixelFromWhereTheMoveSays) {
+  const ScrollCase cases[] = {
+      {0, -7, CRect(), CRect(), 0},
+      {0, 9, CRect(10, 20, 150, 120), CRect(0, 30, 200, 110), SW_INVALIDATE},
+      {-11, 0, CRect(20, 10, 180, 140), CRect(), SW_INVALIDATE},
+      {13, 0, CRect(5, 5, 120, 100), CRect(10, 0, 110, 150), SW_INVALIDATE},
+      {6, -4, CRect(30, 30, 90, 100), CRect(20, 20, 100, 95), SW_INVALIDATE},
+      {0, 40, CRect(), CRect(0, 0, 60, 150), 0},
+  };
+  CRect client;
+  child.GetClientRect(client);
+  const int w = client.Width(), h = client.Height();
+  for (const ScrollCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dx " << c.dx << " dy " << c.dy);
+    CDC* dc = child.GetDC();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) dc->SetPixel(x, y, PatternAt(x, y));
+    child.ReleaseDC(dc);
+    ValidateRect(child, nullptr);
+
+    RECT got{};
+    int kind = ScrollWindowEx(child, c.dx, c.dy, c.scroll.IsRectEmpty() ? nullptr : &c.scroll,
+                              c.clip.IsRectEmpty() ? nullptr : &c.clip, nullptr, &got, c.flags);
+
+    CRect R = c.scroll.IsRectEmpty() ? client : And(c.scroll, client);
+    CRect C = c.clip.IsRectEmpty() ? client : And(c.clip, client);
+    CRect area = And(R, C);
+    CRect dest = area;
+    dest.OffsetRect(c.dx, c.dy);
+    dest = And(dest, C);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        bool moved = dest.PtInRect(CPoint(x, y));
+        COLORREF expect = moved ? PatternAt(x - c.dx, y - c.dy) : PatternAt(x, y);
+        ASSERT_EQ(UiGetSurfacePixel(child, x, y), expect) << x << "," << y << (moved ? " moved" : " kept");
+      }
+
+    // What nothing moved into: here always one band beside the destination.
+    CRect strip = area;
+    if (c.dy > 0) strip.bottom = std::min(area.bottom, dest.top);
+    if (c.dy < 0) strip.top = std::max(area.top, dest.bottom);
+    if (c.dx > 0) strip.right = std::min(area.right, dest.left);
+    if (c.dx < 0) strip.left = std::max(area.left, dest.right);
+    if (c.dx != 0 && c.dy != 0) strip = area;  // an L shape: its bounding rectangle
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(CRect(got), strip);
+    RECT upd;
+    if (c.flags & SW_INVALIDATE) {
+      ASSERT_TRUE(GetUpdateRect(child, &upd, FALSE));
+      EXPECT_EQ(CRect(upd), strip);
+    } else {
+      EXPECT_FALSE(GetUpdateRect(child, &upd, FALSE));
+    }
+  }
+}
