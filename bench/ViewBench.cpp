@@ -254,13 +254,19 @@ BENCHMARK(ReadFile_Vector)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// The repaint of each encoding against the plain Qt widget's.
+// The repaint of each encoding against the plain Qt widget's (the medians
+// when the runs are repeated).
 class PaintRatios : public CTimingReporter {
+  std::map<std::string, double>::const_iterator Find(const std::string& name) const {
+    auto it = m_times.find(name + "_median");
+    return it != m_times.end() ? it : m_times.find(name);
+  }
+
  public:
   void PrintRatios() const override {
     std::printf("\n%-10s %14s %14s %8s\n", "encoding", "OnPaint (us)", "plain Qt (us)", "ratio");
     for (const char* arg : {"0", "1", "-1"}) {
-      auto ours = m_times.find(std::string("OnPaint40/") + arg), qt = m_times.find(std::string("QtPaint40/") + arg);
+      auto ours = Find(std::string("OnPaint40/") + arg), qt = Find(std::string("QtPaint40/") + arg);
       if (ours == m_times.end() || qt == m_times.end()) continue;
       std::printf("%-10s %14.0f %14.0f %8.2f\n", arg, ours->second, qt->second, ours->second / qt->second);
     }

@@ -12,6 +12,7 @@
 // The tiles are bounded by their pixels' bytes (kLimit); past it the least
 // recently used go first.
 #include <QImage>
+#include <QVarLengthArray>
 #include <atomic>
 #include <cstring>
 #include <list>
@@ -135,13 +136,14 @@ Cache& TheCache() {
   return *s_cache;
 }
 
+typedef QVarLengthArray<QRect, 4> Clips;
+
 // The surface's pixels inside the visible rectangles.
 class Pixels {
  public:
-  Pixels(QImage& img, std::vector<QRect> clips)
-      : m_bits(img.bits()), m_bpl(static_cast<size_t>(img.bytesPerLine())), m_clips(std::move(clips)) {}
+  Pixels(QImage& img, const Clips& clips)
+      : m_bits(img.bits()), m_bpl(static_cast<size_t>(img.bytesPerLine())), m_clips(clips) {}
   QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(m_bits + static_cast<size_t>(y) * m_bpl); }
-  const std::vector<QRect>& Clips() const { return m_clips; }
 
   void Fill(const QRect& r, QRgb c) const {
     for (const QRect& clip : m_clips) {
@@ -152,12 +154,13 @@ class Pixels {
   void Copy(const QRect& cell, const Tile& t) const {
     for (const QRect& clip : m_clips) {
       QRect a = cell & clip;
-      const size_t n = static_cast<size_t>(a.width()) * sizeof(QRgb);
-      for (int y = a.top(); y <= a.bottom(); ++y)
-        std::memcpy(Row(y) + a.left(),
-                    &t.px[static_cast<size_t>(y - cell.top()) * static_cast<size_t>(t.width) +
-                          static_cast<size_t>(a.left() - cell.left())],
-                    n);
+      const int n = a.width();
+      const QRgb* src = t.px.data() + (a.top() - cell.top()) * t.width + (a.left() - cell.left());
+      // Rows of a cell are short: a plain loop beats a call per row.
+      for (int y = a.top(); y <= a.bottom(); ++y, src += t.width) {
+        QRgb* dst = Row(y) + a.left();
+        for (int i = 0; i < n; ++i) dst[i] = src[i];
+      }
     }
   }
   // The one colour of the visible part of r (true when there is one; an
@@ -179,7 +182,7 @@ class Pixels {
  private:
   uchar* m_bits;
   size_t m_bpl;
-  std::vector<QRect> m_clips;
+  const Clips& m_clips;
 };
 
 COLORREF ToColorRef(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
@@ -192,18 +195,18 @@ bool DrawGlyphsFromTiles(const TextRun& r, const std::vector<Glyph>& glyphs) {
       img.format() != QImage::Format_RGB32)
     return false;
   const DC* dc = r.cv->dc;
-  std::vector<QRect> clips;
+  Clips clips;
+  const QRect line = TextLine(r) & img.rect();
   if (!dc->hasClip && !r.etoClip) {
-    clips.push_back(TextLine(r) & img.rect());
-    if (clips.back().isEmpty()) clips.clear();
+    if (!line.isEmpty()) clips.append(line);
   } else {
-    QRegion visible(TextLine(r) & img.rect());
+    QRegion visible(line);
     if (dc->hasClip) visible &= dc->clip;
     if (r.etoClip) visible &= *r.etoClip;
-    clips.assign(visible.begin(), visible.end());
+    for (const QRect& c : visible) clips.append(c);
   }
-  if (clips.empty() || glyphs.empty()) return true;
-  const Pixels px(img, std::move(clips));
+  if (clips.isEmpty() || glyphs.empty()) return true;
+  const Pixels px(img, clips);
   const int h = r.font->height;
   const int boxRight = glyphs.back().x + glyphs.back().width;
   const QRgb bk = ToQColor(r.bk).rgb();

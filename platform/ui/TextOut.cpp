@@ -11,9 +11,8 @@ namespace ui {
 namespace {
 
 // Splits code page 932 bytes into characters placed on the font's pitch.
-std::vector<Glyph> Layout(GdiObj* f, LPCSTR s, int n, int x) {
-  std::vector<Glyph> out;
-  out.reserve(static_cast<size_t>(n));
+void Layout(GdiObj* f, LPCSTR s, int n, int x, std::vector<Glyph>& out) {
+  out.clear();
   std::optional<QFontMetrics> fm;  // only a proportional font needs it
   if (!f->pitch) fm.emplace(f->qfont);
   for (int i = 0; i < n;) {
@@ -31,7 +30,6 @@ std::vector<Glyph> Layout(GdiObj* f, LPCSTR s, int n, int x) {
     x += wpx;
     i += len;
   }
-  return out;
 }
 
 }  // namespace
@@ -70,7 +68,8 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCSTR s, UINT
     }
   }
   if (!s || n == 0) return TRUE;
-  std::vector<Glyph> glyphs = Layout(f, s, static_cast<int>(n), x);
+  thread_local std::vector<Glyph> glyphs;  // kept: a repaint makes thousands of short calls
+  Layout(f, s, static_cast<int>(n), x, glyphs);
   int total = glyphs.empty() ? 0 : glyphs.back().x + glyphs.back().width - x;
   QRect box(x, y, total, f->height);
   QRect etoClip;
@@ -103,7 +102,8 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR s, int n, LPSIZE sz) {
   DC* d = DCOf(hdc);
   if (!d || !sz || n < 0) return FALSE;
   GdiObj* f = FontOf(d);
-  std::vector<Glyph> g = Layout(f, s, n, 0);
+  std::vector<Glyph> g;
+  Layout(f, s, n, 0, g);
   sz->cx = g.empty() ? 0 : g.back().x + g.back().width;
   sz->cy = f->height;
   return TRUE;
