@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QVarLengthArray>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <list>
 #include <mutex>
@@ -213,9 +214,9 @@ bool DrawGlyphsFromTiles(const TextRun& r, const std::vector<Glyph>& glyphs) {
 
   Cache& cache = TheCache();
   std::lock_guard<std::mutex> lock(cache.lock);
-  QPainter p;       // opened for the first glyph drawn directly
+  QPainter p;             // opened for the first glyph drawn directly
   int filled = boxRight;  // an opaque run's background is laid from here on
-  int reached = 0;        // how far right the directly drawn ink may have gone
+  int reached = INT_MIN;  // how far right the directly drawn ink may have gone
   for (const Glyph& g : glyphs) {
     const QRect cell(g.x, r.y, g.width, h);
     bool direct = g.x < reached;

@@ -166,8 +166,9 @@ TEST_F(GlyphCacheText, TextCallsComeOutAsTheDirectDrawing) {
     for (int pass = 0; pass < 3; ++pass) {  // direct, tiles being made, tiles copied
       UiSetGlyphCache(pass > 0);
       Background(dc, c.striped);
-      for (int row = 0; row < 3; ++row)  // rows that meet, and one a pixel off the pitch
-        ExtTextOutA(dc, 5 + row, 2 + row * 15, c.clipped ? ETO_CLIPPED : 0, c.clipped ? &clip : nullptr, kText,
+      // Rows that meet, one a pixel off the pitch, one beginning left of the window.
+      for (int row = 0; row < 3; ++row)
+        ExtTextOutA(dc, row == 2 ? -11 : 5 + row, 2 + row * 15, c.clipped ? ETO_CLIPPED : 0, c.clipped ? &clip : nullptr, kText,
                     static_cast<UINT>(n), nullptr);
       pictures[pass] = Surface(child.m_hWnd);
     }
