@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ui/Internal_p.h"
+#include "ui/ScrollBarLook_p.h"
 
 namespace ui {
 namespace {
@@ -69,6 +70,7 @@ void OnReleased(HWND h, int bar) {
 
 QScrollBar* MakeBar(Window* w, int bar) {
   auto* qb = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, w->widget);
+  qb->setStyle(ScrollBarStyle());
   qb->setFocusPolicy(Qt::NoFocus);
   qb->setVisible(false);
   HWND h = w->handle;
