@@ -1,6 +1,7 @@
 // Device contexts: a window's (its own for a CS_OWNDC class, kept for the
 // window's life so that what is selected into it stays between GetDC calls),
 // the screen's and memory ones, with what is selected into them.
+#include <atomic>
 #include <set>
 
 #include "ui/Gdi_p.h"
@@ -10,6 +11,9 @@ namespace {
 
 std::mutex g_dcLock;
 std::set<DC*> g_dcs;
+// The DC asked for last: a row of drawing calls asks for the same one each
+// time, and finds it without the lock. Cleared before a DC goes.
+std::atomic<DC*> g_lastDC{nullptr};
 
 DC* NewDC(HWND h) {
   auto* d = new DC;
@@ -26,6 +30,8 @@ void DeleteDCObj(DC* d) {
   AfxOnDCDeleted(reinterpret_cast<HDC>(d));
   {
     std::lock_guard<std::mutex> lock(g_dcLock);
+    DC* last = d;
+    g_lastDC.compare_exchange_strong(last, nullptr);
     g_dcs.erase(d);
   }
   delete d;
@@ -36,8 +42,11 @@ void DeleteDCObj(DC* d) {
 DC* DCOf(HDC h) {
   auto* d = reinterpret_cast<DC*>(h);
   if (!d) return nullptr;
+  if (g_lastDC.load(std::memory_order_acquire) == d) return d;
   std::lock_guard<std::mutex> lock(g_dcLock);
-  return g_dcs.count(d) ? d : nullptr;
+  if (!g_dcs.count(d)) return nullptr;
+  g_lastDC.store(d, std::memory_order_release);
+  return d;
 }
 
 }  // namespace ui
