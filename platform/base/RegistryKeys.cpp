@@ -7,6 +7,7 @@ using namespace tolvar_reg;
 
 namespace {
 
+// The original's limit, in characters (CharCount).
 constexpr size_t kMaxKeyName = 255;
 
 LONG DeleteBelow(sqlite3_int64 id, bool includeSelf) {

@@ -25,6 +25,7 @@ LONG CopyOut(const std::string& data, LPBYTE lpData, LPDWORD lpcbData) {
 
 namespace {
 
+// The original's limit, in characters (CharCount).
 constexpr size_t kMaxValueName = 16383;
 
 std::string ValueName(LPCSTR name) { return name ? name : ""; }
