@@ -38,6 +38,10 @@ void FillSurface(const Canvas& cv, const QRect& r, COLORREF c);
 // What ShowSurfaceRect gathered, to the widgets: one update request per
 // window, when the thread goes back to Qt's events.
 void ShowDrawnSurfaces();
+// After the surface's pixels in r moved by (dx, dy): the widget moves what it
+// shows of them alike and draws only what that leaves out. False when it
+// cannot, and r is to be shown again instead.
+bool ShowSurfaceScrolled(Window* w, const QRect& r, int dx, int dy);
 
 // Whether the window keeps a draw record: building an entry costs, so the
 // drawing calls build one only then.

@@ -49,7 +49,9 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, LPCRECT prcScroll, LPCRECT prcClip
   if (!inside.isEmpty()) w->update = (w->update - inside) | (inside.translated(dx, dy) & QRegion(C));
   if (flags & SW_INVALIDATE) InvalidateWindow(w, uncovered, (flags & SW_ERASE) != 0);
   if (prcUpdate) *prcUpdate = ToRECT(uncovered.boundingRect());
-  ShowSurfaceRect(w, area.united(dest));
+  // Where all of the clip moves, the widget can move what it shows just as
+  // the surface did: pixels stay inside the clip and the rest is drawn.
+  if (!(R.contains(C) && ShowSurfaceScrolled(w, C, dx, dy))) ShowSurfaceRect(w, area.united(dest));
   if (w->recording) {
     UiDrawCall c;
     c.call = "ScrollWindowEx";

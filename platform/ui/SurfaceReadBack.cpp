@@ -1,5 +1,8 @@
 // What tests read back of a window: its surface's pixels, a PNG of the
 // surface or of the widget, and the record of draw calls.
+#include <QPixmap>
+#include <QScreen>
+
 #include "ui/Canvas_p.h"
 
 namespace ui {
@@ -57,6 +60,24 @@ COLORREF UiGetWidgetPixel(HWND hWnd, int x, int y) {
   if (!img.rect().contains(x, y)) return CLR_INVALID;
   QRgb p = img.pixel(x, y);
   return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+std::vector<COLORREF> UiGetShownClient(HWND hWnd) {
+  std::vector<COLORREF> out;
+  Window* w = FromHandle(hWnd);
+  if (!w || !w->widget || !w->widget->screen()) return out;
+  QWidget* top = w->widget->window();
+  QPoint at = w->widget->mapTo(top, ClientOrigin(w));
+  QSize cs = ClientSize(w);
+  QImage img = w->widget->screen()->grabWindow(top->winId(), at.x(), at.y(), cs.width(), cs.height()).toImage();
+  if (img.size() != cs) return out;
+  out.reserve(static_cast<size_t>(cs.width()) * static_cast<size_t>(cs.height()));
+  for (int y = 0; y < cs.height(); ++y)
+    for (int x = 0; x < cs.width(); ++x) {
+      QRgb c = img.pixel(x, y);
+      out.push_back(RGB(qRed(c), qGreen(c), qBlue(c)));
+    }
+  return out;
 }
 
 void UiSetDrawRecording(HWND hWnd, BOOL on) {

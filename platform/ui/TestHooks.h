@@ -56,6 +56,9 @@ BOOL UiSaveWidgetPng(HWND hWnd, const char* path);
 // A pixel of that picture, in the widget's coordinates (the window's frame,
 // its client area and its scroll bars); CLR_INVALID outside.
 COLORREF UiGetWidgetPixel(HWND hWnd, int x, int y);
+// The client area's pixels as the screen shows them (what was flushed to
+// it, not drawn anew), row by row; empty when the screen gives no picture.
+std::vector<COLORREF> UiGetShownClient(HWND hWnd);
 // Whether the window's widget takes input (its own state and its parents').
 BOOL UiIsWidgetEnabled(HWND hWnd);
 // Whether the window's widget has Qt's keyboard focus; dropping it stands for

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/Canvas_p.h"
+#include "ui/WindowWidget_p.h"
 
 namespace ui {
 namespace {
@@ -53,17 +54,38 @@ void ShowSurfaceRect(Window* w, const QRect& r) {
   g_drawn.push_back({w->handle, {r}});
 }
 
+namespace {
+
+void ShowDrawn(Window* w, const std::vector<QRect>& rects) {
+  QRegion region;
+  for (const QRect& r : rects) region |= r;
+  w->widget->update(region.translated(ClientOrigin(w)));
+}
+
+}  // namespace
+
 void ShowDrawnSurfaces() {
   if (g_drawn.empty() || !IsUiThread()) return;
   std::vector<Drawn> all;
   all.swap(g_drawn);
-  for (const Drawn& d : all) {
-    Window* w = FromHandle(d.hwnd);
-    if (!w || !w->widget) continue;
-    QRegion region;
-    for (const QRect& r : d.rects) region |= r;
-    w->widget->update(region.translated(ClientOrigin(w)));
-  }
+  for (const Drawn& d : all)
+    if (Window* w = FromHandle(d.hwnd); w && w->widget) ShowDrawn(w, d.rects);
+}
+
+bool ShowSurfaceScrolled(Window* w, const QRect& r, int dx, int dy) {
+  // The composition is drawn over the surface at a point of its own: it must not move.
+  if (!w->nativeWidget || !w->widget || !w->widget->isVisible() || !IsUiThread() ||
+      !static_cast<CWindowWidget*>(w->widget)->Composition().isEmpty())
+    return false;
+  // What was drawn before the move has moved with the pixels: Qt moves it too.
+  for (auto d = g_drawn.begin(); d != g_drawn.end(); ++d)
+    if (d->hwnd == w->handle) {
+      ShowDrawn(w, d->rects);
+      g_drawn.erase(d);
+      break;
+    }
+  w->widget->scroll(dx, dy, r.translated(ClientOrigin(w)));
+  return true;
 }
 
 void InvalidateWindow(Window* w, const QRegion& r, bool erase) {

@@ -78,3 +78,46 @@ TEST_F(UiTest, ScrollWindowExMovesEachPixelFromWhereTheMoveSays) {
     }
   }
 }
+
+// The screen shows what the surface holds after rows scroll in every way a
+// view scrolls them: with drawing waiting to be shown from before the move,
+// the strip drawn after it, several moves between two looks by the screen,
+// and the caret hidden and shown around each move.
+TEST_F(UiTest, ScrolledSurfacesReachTheScreenAsTheSurfaceHasThem) {
+  CRect client;
+  child.GetClientRect(client);
+  const int w = client.Width(), h = client.Height();
+  CDC* dc = child.GetDC();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) dc->SetPixel(x, y, PatternAt(x, y));
+  child.CreateSolidCaret(2, 12);
+  child.SetCaretPos(CPoint(40, 30));
+  child.ShowCaret();
+  PumpMessages();
+  const struct {
+    int dx, dy;
+    bool look;  // let the screen catch up after this move
+  } moves[] = {{0, -7, true}, {0, -7, false}, {0, 12, false}, {0, -30, true}, {5, 0, false}, {0, 3, true}};
+  int i = 0;
+  for (const auto& m : moves) {
+    ++i;
+    dc->FillSolidRect(20 + 3 * i, 25 + 4 * i, 30, 9, RGB(10 * i, 200, 255 - 20 * i));  // waiting to be shown
+    child.HideCaret();
+    child.ScrollWindowEx(m.dx, m.dy, nullptr, nullptr, nullptr, nullptr, 0);
+    CRect strip = m.dy < 0 ? CRect(0, h + m.dy, w, h) : m.dy > 0 ? CRect(0, 0, w, m.dy) : CRect(0, 0, m.dx, h);
+    dc->FillSolidRect(strip, RGB(255 - 30 * i, 15 * i, 90));
+    child.SetCaretPos(CPoint(40 + i, 30 + 2 * i));
+    child.ShowCaret();
+    if (m.look) PumpMessages();
+  }
+  child.ReleaseDC(dc);
+  child.HideCaret();
+  PumpMessages();
+  std::vector<COLORREF> shown = UiGetShownClient(child);
+  if (shown.empty()) GTEST_SKIP() << "the screen gives no picture of the window";
+  ASSERT_EQ(shown.size(), static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      ASSERT_EQ(shown[static_cast<size_t>(y) * w + x], UiGetSurfacePixel(child, x, y)) << x << "," << y;
+  DestroyCaret();
+}
