@@ -94,7 +94,9 @@ TEST_F(TolvarDiag, DrawingCallsOfTheControlAndTheEditorAreRecordedAndTaken) {
     for (LONG i = 0; i <= hi; ++i) {
       const VARIANT* f = static_cast<const VARIANT*>(rows[i].parray->pvData);
       std::string window = BstrToAnsi(f[kDrawWindow].bstrVal).str(), call = BstrToAnsi(f[kDrawCall].bstrVal).str();
-      if (call == "FillRect" && window == "control") EXPECT_EQ(f[kDrawBkColor].ulVal, 255u);
+      if (call == "FillRect" && window == "control") {
+        EXPECT_EQ(f[kDrawBkColor].ulVal, 255u);
+      }
       calls.push_back({window, call});
     }
     return calls;
