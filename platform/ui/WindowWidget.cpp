@@ -134,10 +134,15 @@ void CWindowWidget::paintEvent(QPaintEvent* e) {
     for (const QRect& r : frame) p.drawRect(r);
   }
   if (!m_wnd->surface.isNull()) {
+    // Each part clipped to itself: under a clip of one rectangle Qt copies
+    // the rows straight, instead of spreading a region's spans over threads.
     for (const QRect& r : e->region()) {
       QRect src = r.translated(-o).intersected(m_wnd->surface.rect());
-      if (!src.isEmpty()) p.drawImage(src.topLeft() + o, m_wnd->surface, src);
+      if (src.isEmpty()) continue;
+      p.setClipRect(src.translated(o));
+      p.drawImage(src.topLeft() + o, m_wnd->surface, src);
     }
+    p.setClipping(false);
   }
   QRect c = CaretRectFor(m_wnd->handle).intersected(m_wnd->surface.rect());
   if (!c.isEmpty()) {
