@@ -77,6 +77,10 @@ bool ShowSurfaceScrolled(Window* w, const QRect& r, int dx, int dy) {
   if (!w->nativeWidget || !w->widget || !w->widget->isVisible() || !IsUiThread() ||
       !static_cast<CWindowWidget*>(w->widget)->Composition().isEmpty())
     return false;
+  // Qt would move the pixels of a child window in r too, but not the child.
+  const QRect shown = r.translated(ClientOrigin(w));
+  for (QObject* o : w->widget->children())
+    if (auto* c = qobject_cast<QWidget*>(o); c && c->isVisible() && c->geometry().intersects(shown)) return false;
   // What was drawn before the move has moved with the pixels: Qt moves it too.
   for (auto d = g_drawn.begin(); d != g_drawn.end(); ++d)
     if (d->hwnd == w->handle) {
@@ -84,7 +88,7 @@ bool ShowSurfaceScrolled(Window* w, const QRect& r, int dx, int dy) {
       g_drawn.erase(d);
       break;
     }
-  w->widget->scroll(dx, dy, r.translated(ClientOrigin(w)));
+  w->widget->scroll(dx, dy, shown);
   return true;
 }
 

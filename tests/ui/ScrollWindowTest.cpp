@@ -121,3 +121,36 @@ TEST_F(UiTest, ScrolledSurfacesReachTheScreenAsTheSurfaceHasThem) {
       ASSERT_EQ(shown[static_cast<size_t>(y) * w + x], UiGetSurfacePixel(child, x, y)) << x << "," << y;
   DestroyCaret();
 }
+
+// A window whose rows scroll under a child window: the child stays where it
+// is and shows its own pixels, the parent's moved pixels show around it.
+TEST_F(UiTest, ScrollingUnderAChildWindowLeavesTheChildShown) {
+  CRect fc, cc;
+  frame.GetClientRect(fc);
+  child.GetClientRect(cc);
+  CDC* fdc = frame.GetDC();
+  for (int y = 0; y < fc.Height(); ++y)
+    for (int x = 0; x < fc.Width(); ++x) fdc->SetPixel(x, y, PatternAt(x, y));
+  CDC* cdc = child.GetDC();
+  for (int y = 0; y < cc.Height(); ++y)
+    for (int x = 0; x < cc.Width(); ++x) cdc->SetPixel(x, y, PatternAt(y, x));
+  child.ReleaseDC(cdc);
+  PumpMessages();
+  frame.ScrollWindowEx(0, -9, nullptr, nullptr, nullptr, nullptr, 0);
+  fdc->FillSolidRect(0, fc.Height() - 9, fc.Width(), 9, RGB(1, 99, 200));
+  frame.ReleaseDC(fdc);
+  PumpMessages();
+  std::vector<COLORREF> shown = UiGetShownClient(frame);
+  if (shown.empty()) GTEST_SKIP() << "the screen gives no picture of the window";
+  CRect childWnd;
+  child.GetWindowRect(childWnd);
+  frame.ScreenToClient(childWnd);
+  for (int y = 0; y < fc.Height(); ++y)
+    for (int x = 0; x < fc.Width(); ++x) {
+      CPoint p(x, y);
+      if (childWnd.PtInRect(p) && !cc.PtInRect(CPoint(x - childWnd.left, y - childWnd.top))) continue;  // its bar
+      COLORREF expect = childWnd.PtInRect(p) ? UiGetSurfacePixel(child, x - childWnd.left, y - childWnd.top)
+                                             : UiGetSurfacePixel(frame, x, y);
+      ASSERT_EQ(shown[static_cast<size_t>(y) * fc.Width() + x], expect) << x << "," << y;
+    }
+}
