@@ -5,8 +5,27 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TOLVAR_CLASSIFY_AVX512 1
+#endif
 
 namespace {
+
+// The cells of 64 that start a pair, from the bit masks of the cells that are
+// possible first and second bytes and whether the 65th is a possible second
+// byte. Pairing is greedy from the left, so in a run of cells that could each
+// start a pair (a possible first byte before a possible second byte) the pairs
+// start at the run's first cell and every second one after it; the rest of
+// the run are second bytes.
+[[maybe_unused]] inline uint64_t PairStarts(uint64_t lead, uint64_t trail, uint64_t nextTrail) {
+  const uint64_t can = lead & ((trail >> 1) | (nextTrail << 63));
+  const uint64_t even = 0x5555555555555555ULL;
+  const uint64_t runStarts = can & ~(can << 1);
+  // Adding a run's start bit clears the whole run by the carry.
+  const uint64_t fromEven = can & ~(can + (runStarts & even));
+  return (fromEven & even) | (can & ~fromEven & ~even);
+}
 
 #if defined(__SSE2__)
 inline __m128i InRange16(__m128i v, int lo, int hi) {
@@ -78,30 +97,22 @@ inline void ClassifySixteenAlone(CELL* c) {
 
 // Shift-JIS classification of the 64 cells at c, whose next cell c[64] exists:
 // 64, or 65 when the last of them starts a pair, whose second byte c[64] is
-// then classified too. Pairing is greedy from the left, so in a run of cells
-// that could each start a pair (a possible first byte before a possible
-// second byte) the pairs start at the run's first cell and every second one
-// after it; the rest of the run are second bytes.
+// then classified too.
 inline int ClassifySixtyFour(CELL* c) {
   __m128i bytes[4];
   uint64_t lead = 0, trail = 0;
   for (int q = 0; q < 4; ++q) {
     __m128i b = LoadBytes16(c + 16 * q);
     bytes[q] = b;
+    // 0x81-0x9F and 0xE0-0xFC become one range once bit 5 is flipped.
     lead |= static_cast<uint64_t>(static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(InRange8(b, 0x81, 0x9F), InRange8(b, 0xE0, 0xFC)))))
+                _mm_movemask_epi8(InRange8(_mm_xor_si128(b, _mm_set1_epi8(0x20)), 0xA1, 0xDC))))
             << (16 * q);
-    trail |= static_cast<uint64_t>(static_cast<unsigned>(
-                 _mm_movemask_epi8(_mm_or_si128(InRange8(b, 0x40, 0x7E), InRange8(b, 0x80, 0xFC)))))
+    trail |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
+                 _mm_andnot_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(0x7F)), InRange8(b, 0x40, 0xFC)))))
              << (16 * q);
   }
-  const uint64_t nextTrail = SjisIsSecondByte(static_cast<BYTE>(c[64])) ? 1 : 0;
-  const uint64_t can = lead & ((trail >> 1) | (nextTrail << 63));
-  const uint64_t even = 0x5555555555555555ULL;
-  const uint64_t runStarts = can & ~(can << 1);
-  // Adding a run's start bit clears the whole run by the carry.
-  const uint64_t fromEven = can & ~(can + (runStarts & even));
-  const uint64_t first = (fromEven & even) | (can & ~fromEven & ~even);
+  const uint64_t first = PairStarts(lead, trail, SjisIsSecondByte(static_cast<BYTE>(c[64])) ? 1 : 0);
   const uint64_t second = first << 1;
   for (int q = 0; q < 4; ++q) {
     __m128i f = LanesOf16(first >> (16 * q));
@@ -117,9 +128,92 @@ inline int ClassifySixtyFour(CELL* c) {
   }
   return 64;
 }
+
+// Shift-JIS classification of the cells at c while more than 64 are left of
+// the n: how many it classified.
+int ClassifyRunPortable(CELL* c, int n) {
+  int i = 0;
+  while (i + 64 < n) i += ClassifySixtyFour(c + i);
+  return i;
+}
 #endif
 
+#if defined(TOLVAR_CLASSIFY_AVX512)
+#define TOLVAR_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+// Lanes of the 32 cells (bytes 0-255 in 16-bit lanes) that lie in lo..hi.
+TOLVAR_AVX512 inline __mmask32 InRange32(__m512i v, int lo, int hi) {
+  return _mm512_cmple_epu16_mask(_mm512_sub_epi16(v, _mm512_set1_epi16(static_cast<short>(lo))),
+                                 _mm512_set1_epi16(static_cast<short>(hi - lo)));
+}
+
+// The same classification 32 cells to a register, straight on the 16-bit
+// cells: the lane masks need no packing and no widening back.
+TOLVAR_AVX512 int ClassifyRunAvx512(CELL* c, int n) {
+  const __m512i low = _mm512_set1_epi16(0x00FF);
+  const __m512i firstFlag = _mm512_set1_epi16(static_cast<short>(kCellFirstByte));
+  const __m512i secondFlag = _mm512_set1_epi16(static_cast<short>(kCellSecondByte));
+  const __m512i notPrintableFlag = _mm512_set1_epi16(static_cast<short>(kCellNotPrintable));
+  const __m512i bit5 = _mm512_set1_epi16(0x20);
+  const __m512i del = _mm512_set1_epi16(0x7F);
+  int i = 0;
+  while (i + 64 < n) {
+    CELL* p = c + i;
+    // The cells 4 KiB on: the hardware's streams restart at every page.
+    _mm_prefetch(reinterpret_cast<const char*>(p + 2048), _MM_HINT_T0);
+    const __m512i v0 = _mm512_and_si512(_mm512_loadu_si512(p), low);
+    const __m512i v1 = _mm512_and_si512(_mm512_loadu_si512(p + 32), low);
+    // 0x81-0x9F and 0xE0-0xFC become one range once bit 5 is flipped.
+    const uint64_t lead = InRange32(_mm512_xor_si512(v0, bit5), 0xA1, 0xDC) |
+                          uint64_t{InRange32(_mm512_xor_si512(v1, bit5), 0xA1, 0xDC)} << 32;
+    const uint64_t trail = (InRange32(v0, 0x40, 0xFC) & ~_mm512_cmpeq_epi16_mask(v0, del)) |
+                           uint64_t{InRange32(v1, 0x40, 0xFC) & ~_mm512_cmpeq_epi16_mask(v1, del)} << 32;
+    const uint64_t printable = (InRange32(v0, 0x20, 0x7E) | InRange32(v0, 0xA1, 0xDF)) |
+                               uint64_t{InRange32(v1, 0x20, 0x7E) | InRange32(v1, 0xA1, 0xDF)} << 32;
+    const uint64_t first = PairStarts(lead, trail, SjisIsSecondByte(static_cast<BYTE>(p[64])) ? 1 : 0);
+    const uint64_t second = first << 1;
+    const uint64_t alone = ~(first | second | printable);
+    // The flags are apart and above the byte: adding one is setting it.
+    __m512i r0 = _mm512_mask_add_epi16(v0, static_cast<__mmask32>(first), v0, firstFlag);
+    __m512i r1 = _mm512_mask_add_epi16(v1, static_cast<__mmask32>(first >> 32), v1, firstFlag);
+    r0 = _mm512_mask_add_epi16(r0, static_cast<__mmask32>(second), r0, secondFlag);
+    r1 = _mm512_mask_add_epi16(r1, static_cast<__mmask32>(second >> 32), r1, secondFlag);
+    r0 = _mm512_mask_add_epi16(r0, static_cast<__mmask32>(alone), r0, notPrintableFlag);
+    r1 = _mm512_mask_add_epi16(r1, static_cast<__mmask32>(alone >> 32), r1, notPrintableFlag);
+    _mm512_storeu_si512(p, r0);
+    _mm512_storeu_si512(p + 32, r1);
+    if (first >> 63) {
+      p[64] = static_cast<CELL>((p[64] & 0xFF) | kCellSecondByte);
+      i += 65;
+    } else {
+      i += 64;
+    }
+  }
+  return i;
+}
+
+bool HasAvx512() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+#endif
+
+ClassifyKernel g_kernel = BestClassifyKernel();
+
 }  // namespace
+
+ClassifyKernel BestClassifyKernel() {
+#if defined(TOLVAR_CLASSIFY_AVX512)
+  if (HasAvx512()) return CLASSIFY_AVX512;
+#endif
+  return CLASSIFY_PORTABLE;
+}
+
+bool UseClassifyKernel(ClassifyKernel kernel) {
+  if (kernel == CLASSIFY_AVX512 && BestClassifyKernel() != CLASSIFY_AVX512) return false;
+  g_kernel = kernel;
+  return true;
+}
 
 int ClassifyCharAt(CByteBuffer& buffer, int d, int nTextEncode) {
   BYTE b = static_cast<BYTE>(buffer.GetCell(d));
@@ -151,7 +245,13 @@ void ClassifyForward(CByteBuffer& buffer, int& nFrom, int nUpTo, int nTextEncode
     while (d < stop) {
 #if defined(__SSE2__)
       if (bSjis && d + 64 < stop) {
-        d += ClassifySixtyFour(cells + d);
+#if defined(TOLVAR_CLASSIFY_AVX512)
+        if (g_kernel == CLASSIFY_AVX512) {
+          d += ClassifyRunAvx512(cells + d, stop - d);
+          continue;
+        }
+#endif
+        d += ClassifyRunPortable(cells + d, stop - d);
         continue;
       }
       if (!bSjis && d + 16 <= stop) {

@@ -30,3 +30,11 @@ void ClassifyForward(CByteBuffer& buffer, int& nFrom, int nUpTo, int nTextEncode
 // The first offset whose classification an edit at s can change: s, or s - 1
 // when the byte before is a possible first byte not already paired backwards.
 int ClassifyRestartPoint(const CByteBuffer& buffer, int s);
+
+// The vector routine for long stretches of Shift-JIS: the widest the processor
+// has, chosen at start-up; both give the same cells.
+enum ClassifyKernel { CLASSIFY_PORTABLE, CLASSIFY_AVX512 };
+ClassifyKernel BestClassifyKernel();
+// Pins the routine (tests run each); false, with nothing changed, when the
+// processor lacks it.
+bool UseClassifyKernel(ClassifyKernel kernel);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "view/SjisClass.h"
@@ -25,7 +26,22 @@ std::vector<CELL> Model(const std::vector<BYTE>& b) {
   return c;
 }
 
-TEST(ClassifyBlocks, MatchesTheModelAcrossBlockBoundaries) {
+// Each vector routine the processor has, pinned in turn; the best one again
+// afterwards.
+class ClassifyBlocks : public testing::TestWithParam<ClassifyKernel> {
+ protected:
+  void SetUp() override {
+    if (!UseClassifyKernel(GetParam())) GTEST_SKIP() << "this processor lacks the routine";
+  }
+  void TearDown() override { UseClassifyKernel(BestClassifyKernel()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, ClassifyBlocks, testing::Values(CLASSIFY_PORTABLE, CLASSIFY_AVX512),
+                         [](const testing::TestParamInfo<ClassifyKernel>& info) {
+                           return std::string(info.param == CLASSIFY_PORTABLE ? "Portable" : "Avx512");
+                         });
+
+TEST_P(ClassifyBlocks, MatchesTheModelAcrossBlockBoundaries) {
   std::mt19937 rng(7);
   // Bytes that pair often: first bytes and second bytes mixed.
   std::vector<BYTE> bytes(4 * kBlockCells + 300);
@@ -61,7 +77,7 @@ TEST(ClassifyBlocks, MatchesTheModelAcrossBlockBoundaries) {
   for (int i = 0; i < buf.GetLength(); ++i) ASSERT_EQ(buf.GetCell(i), want[static_cast<size_t>(i)]) << i;
 }
 
-TEST(ClassifyBlocks, WholeDataOfEveryKindMatchesTheModel) {
+TEST_P(ClassifyBlocks, WholeDataOfEveryKindMatchesTheModel) {
   // Runs of possible first bytes of every length (the pairing's parity),
   // every byte value, and text that is mostly pairs; old flags in the cells.
   std::mt19937 rng(11);
