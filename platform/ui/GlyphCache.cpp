@@ -13,12 +13,15 @@
 // recently used go first.
 #include <QImage>
 #include <QVarLengthArray>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cstring>
 #include <list>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "ui/GlyphCache_p.h"
 #include "ui/TestHooks.h"
@@ -65,19 +68,31 @@ class Cache {
 
   // The tile of a key, rendered on a miss; valid until the next Find.
   const Tile& Find(const Key& k, GdiObj* f, const Glyph& g) {
+    // A repaint asks for the same few hundred tiles over and over: a small
+    // table in front of the map answers most of them without hashing.
+    Front& fr = m_front[Slot(k)];
+    if (fr.tile && fr.key == k) {
+      m_tiles.splice(m_tiles.begin(), m_tiles, fr.it);
+      return *fr.tile;
+    }
     auto it = m_index.find(k);
     if (it != m_index.end()) {
       m_tiles.splice(m_tiles.begin(), m_tiles, it->second);
+      fr = {k, &*it->second, it->second};
       return *it->second;
     }
     m_tiles.push_front(Render(k, f, g));
     m_index.emplace(k, m_tiles.begin());
     m_bytes += m_tiles.front().Bytes();
     while (m_bytes > kLimit && m_tiles.size() > 1) {
-      m_bytes -= m_tiles.back().Bytes();
-      m_index.erase(m_tiles.back().key);
+      const Tile& old = m_tiles.back();
+      m_bytes -= old.Bytes();
+      Front& of = m_front[Slot(old.key)];
+      if (of.tile == &old) of.tile = nullptr;
+      m_index.erase(old.key);
       m_tiles.pop_back();
     }
+    fr = {k, &m_tiles.front(), m_tiles.begin()};
     return m_tiles.front();
   }
   UiGlyphCacheUse Use() const { return {m_bytes, kLimit, m_tiles.size()}; }
@@ -127,8 +142,21 @@ class Cache {
     return t;
   }
 
+  struct Front {
+    Key key;
+    const Tile* tile;  // null: empty
+    std::list<Tile>::iterator it;
+  };
+  static constexpr int kFrontBits = 10;
+  static size_t Slot(const Key& k) {
+    uint32_t h = k.code * 0x9E3779B1u ^ k.text * 0x85EBCA77u ^ k.bk * 0xC2B2AE3Du ^
+                 static_cast<uint32_t>(k.font) * 0x27D4EB2Fu ^ static_cast<uint32_t>(k.opaque) * 0x165667B1u;
+    return (h ^ h >> 15) * 0x2C1B3C6Du >> (32 - kFrontBits);
+  }
+
   std::list<Tile> m_tiles;  // most recently used first
   std::unordered_map<Key, std::list<Tile>::iterator, KeyHash> m_index;
+  std::array<Front, size_t{1} << kFrontBits> m_front{};
   size_t m_bytes = 0;
 };
 
@@ -139,6 +167,30 @@ Cache& TheCache() {
 
 typedef QVarLengthArray<QRect, 4> Clips;
 
+// a & b, inline: a text call meets its clips once per cell.
+inline QRect Meet(const QRect& a, const QRect& b) {
+  const int l = std::max(a.left(), b.left()), t = std::max(a.top(), b.top());
+  const int r = std::min(a.right(), b.right()), btm = std::min(a.bottom(), b.bottom());
+  return QRect(QPoint(l, t), QPoint(r, btm));
+}
+
+// Rows of a cell are short: a copy of a width known at compile time is a few
+// vector moves, where a loop checks lengths and overlap and a call costs more
+// than the row.
+template <int N>
+void CopyRows(uchar* dst, size_t bpl, const QRgb* src, int stride, int rows, int) {
+  for (int y = 0; y < rows; ++y, dst += bpl, src += stride) std::memcpy(dst, src, N * sizeof(QRgb));
+}
+inline void CopyRowsAny(uchar* dst, size_t bpl, const QRgb* src, int stride, int rows, int n) {
+  for (int y = 0; y < rows; ++y, dst += bpl, src += stride) std::memcpy(dst, src, static_cast<size_t>(n) * sizeof(QRgb));
+}
+typedef void (*CopyRowsFn)(uchar*, size_t, const QRgb*, int, int, int);
+template <size_t... I>
+constexpr std::array<CopyRowsFn, sizeof...(I)> MakeCopyRows(std::index_sequence<I...>) {
+  return {&CopyRows<static_cast<int>(I)>...};
+}
+constexpr auto kCopyRows = MakeCopyRows(std::make_index_sequence<33>());
+
 // The surface's pixels inside the visible rectangles.
 class Pixels {
  public:
@@ -148,20 +200,19 @@ class Pixels {
 
   void Fill(const QRect& r, QRgb c) const {
     for (const QRect& clip : m_clips) {
-      QRect a = r & clip;
+      const QRect a = Meet(r, clip);
+      if (a.width() <= 0) continue;
       for (int y = a.top(); y <= a.bottom(); ++y) std::fill(Row(y) + a.left(), Row(y) + a.left() + a.width(), c);
     }
   }
   void Copy(const QRect& cell, const Tile& t) const {
     for (const QRect& clip : m_clips) {
-      QRect a = cell & clip;
+      const QRect a = Meet(cell, clip);
       const int n = a.width();
+      if (n <= 0 || a.height() <= 0) continue;
       const QRgb* src = t.px.data() + (a.top() - cell.top()) * t.width + (a.left() - cell.left());
-      // Rows of a cell are short: a plain loop beats a call per row.
-      for (int y = a.top(); y <= a.bottom(); ++y, src += t.width) {
-        QRgb* dst = Row(y) + a.left();
-        for (int i = 0; i < n; ++i) dst[i] = src[i];
-      }
+      const CopyRowsFn copy = n < static_cast<int>(kCopyRows.size()) ? kCopyRows[static_cast<size_t>(n)] : CopyRowsAny;
+      copy(reinterpret_cast<uchar*>(Row(a.top()) + a.left()), m_bpl, src, t.width, a.height(), n);
     }
   }
   // The one colour of the visible part of r (true when there is one; an
@@ -169,7 +220,8 @@ class Pixels {
   bool Uniform(const QRect& r, QRgb* c) const {
     bool found = false;
     for (const QRect& clip : m_clips) {
-      QRect a = r & clip;
+      const QRect a = Meet(r, clip);
+      if (a.width() <= 0) continue;
       for (int y = a.top(); y <= a.bottom(); ++y)
         for (const QRgb* p = Row(y) + a.left(); p != Row(y) + a.left() + a.width(); ++p) {
           if (!found) *c = *p, found = true;
@@ -190,7 +242,7 @@ COLORREF ToColorRef(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
 
 }  // namespace
 
-bool DrawGlyphsFromTiles(const TextRun& r, const std::vector<Glyph>& glyphs) {
+bool DrawGlyphsFromTiles(const TextRun& r, const Glyphs& glyphs) {
   QImage& img = r.cv->w->surface;
   if (!g_enabled.load(std::memory_order_relaxed) || !r.font->pitch || !r.font->serial ||
       img.format() != QImage::Format_RGB32)

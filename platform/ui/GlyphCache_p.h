@@ -3,7 +3,7 @@
 // surface, so that a repaint costs copies and not shaping per character.
 #pragma once
 #include <QPainter>
-#include <vector>
+#include <QVarLengthArray>
 
 #include "ui/Canvas_p.h"
 
@@ -18,6 +18,9 @@ struct Glyph {
   int x;
   int width;
 };
+// A text call's characters; a call seldom has more than a row's worth, which
+// then stay on the stack.
+typedef QVarLengthArray<Glyph, 48> Glyphs;
 
 // What a text call draws with: the surface, the font, the row and the colours
 // and clips of the device context at the time.
@@ -43,6 +46,6 @@ void DrawGlyphDirect(QPainter& p, const TextRun& r, const Glyph& g);
 // DrawGlyphDirect would after the background; false when the run cannot be
 // drawn so (a proportional font, a surface of another format, the cache
 // switched off), and nothing was drawn.
-bool DrawGlyphsFromTiles(const TextRun& r, const std::vector<Glyph>& glyphs);
+bool DrawGlyphsFromTiles(const TextRun& r, const Glyphs& glyphs);
 
 }  // namespace ui

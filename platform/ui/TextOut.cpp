@@ -11,7 +11,7 @@ namespace ui {
 namespace {
 
 // Splits code page 932 bytes into characters placed on the font's pitch.
-void Layout(GdiObj* f, LPCSTR s, int n, int x, std::vector<Glyph>& out) {
+void Layout(GdiObj* f, LPCSTR s, int n, int x, Glyphs& out) {
   out.clear();
   std::optional<QFontMetrics> fm;  // only a proportional font needs it
   if (!f->pitch) fm.emplace(f->qfont);
@@ -68,7 +68,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCSTR s, UINT
     }
   }
   if (!s || n == 0) return TRUE;
-  thread_local std::vector<Glyph> glyphs;  // kept: a repaint makes thousands of short calls
+  Glyphs glyphs;
   Layout(f, s, static_cast<int>(n), x, glyphs);
   int total = glyphs.empty() ? 0 : glyphs.back().x + glyphs.back().width - x;
   QRect box(x, y, total, f->height);
@@ -102,7 +102,7 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR s, int n, LPSIZE sz) {
   DC* d = DCOf(hdc);
   if (!d || !sz || n < 0) return FALSE;
   GdiObj* f = FontOf(d);
-  std::vector<Glyph> g;
+  Glyphs g;
   Layout(f, s, n, 0, g);
   sz->cx = g.empty() ? 0 : g.back().x + g.back().width;
   sz->cy = f->height;
