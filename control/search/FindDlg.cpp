@@ -44,22 +44,14 @@ BOOL CFindDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       case 1028:
       case 1029:
         UpdateData(TRUE);
-        ShowType(LOWORD(wParam) == 1029);
+        if (LOWORD(wParam) == 1029) ShowDataBox(this, m_boxText, m_boxHex);
+        else ShowDataBox(this, m_boxHex, m_boxText);
         return TRUE;
       default:
         break;
     }
   }
   return CDialog::OnCommand(wParam, lParam);
-}
-
-void CFindDlg::ShowType(BOOL bText) {
-  CComboBox& shown = bText ? m_boxText : static_cast<CComboBox&>(m_boxHex);
-  CComboBox& hidden = bText ? static_cast<CComboBox&>(m_boxHex) : m_boxText;
-  shown.ModifyStyle(0, WS_VISIBLE);
-  hidden.ModifyStyle(WS_VISIBLE, 0);
-  shown.SetFocus();
-  InvalidateRect(nullptr, TRUE);
 }
 
 void CFindDlg::OnFindNext() {

@@ -26,5 +26,4 @@ class CFindDlg : public CDialog {
 
  private:
   void OnFindNext();
-  void ShowType(BOOL bText);
 };

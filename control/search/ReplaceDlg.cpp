@@ -53,27 +53,20 @@ BOOL CReplaceDlg::OnInitDialog() {
   return FALSE;
 }
 
-void CReplaceDlg::ShowPair(CComboBox& shown, CComboBox& hidden) {
-  shown.ModifyStyle(0, WS_VISIBLE);
-  hidden.ModifyStyle(WS_VISIBLE, 0);
-  shown.SetFocus();
-  InvalidateRect(nullptr, TRUE);
-}
-
 BOOL CReplaceDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) == BN_CLICKED) {
     switch (LOWORD(wParam)) {
       case 1028:
       case 1029:
         UpdateData(TRUE);
-        if (LOWORD(wParam) == 1029) ShowPair(m_boxSearchText, m_boxSearchHex);
-        else ShowPair(m_boxSearchHex, m_boxSearchText);
+        if (LOWORD(wParam) == 1029) ShowDataBox(this, m_boxSearchText, m_boxSearchHex);
+        else ShowDataBox(this, m_boxSearchHex, m_boxSearchText);
         return TRUE;
       case 1031:
       case 1032:
         UpdateData(TRUE);
-        if (LOWORD(wParam) == 1032) ShowPair(m_boxReplaceText, m_boxReplaceHex);
-        else ShowPair(m_boxReplaceHex, m_boxReplaceText);
+        if (LOWORD(wParam) == 1032) ShowDataBox(this, m_boxReplaceText, m_boxReplaceHex);
+        else ShowDataBox(this, m_boxReplaceHex, m_boxReplaceText);
         return TRUE;
       case kSearchBtn:
         Act(kSearch);

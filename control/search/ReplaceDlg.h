@@ -35,7 +35,6 @@ class CReplaceDlg : public CDialog {
   bool TakeSearchData();
   bool TakeReplaceData();
   void FollowSelection();
-  void ShowPair(CComboBox& shown, CComboBox& hidden);
   CComboBox& SearchBox() { return m_nSearchType == 1 ? m_boxSearchText : m_boxSearchHex; }
   CComboBox& ReplaceBox() { return m_nReplaceType == 1 ? m_boxReplaceText : m_boxReplaceHex; }
   void EnableActions(BOOL bEnable);

@@ -10,6 +10,13 @@
 #include "shell/TolvarModule.h"
 #include "ui/WinUser.h"
 
+void ShowDataBox(CWnd* pDialog, CComboBox& shown, CComboBox& hidden) {
+  shown.ModifyStyle(0, WS_VISIBLE);
+  hidden.ModifyStyle(WS_VISIBLE, 0);
+  shown.SetFocus();
+  pDialog->InvalidateRect(nullptr, TRUE);
+}
+
 BOOL CSearchCombo::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_CHAR) {
     const UINT ch = static_cast<UINT>(pMsg->wParam);

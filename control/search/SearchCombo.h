@@ -12,3 +12,7 @@ class CSearchCombo : public CComboBox {
   // The box's own paste; TRUE when the keystroke is used up.
   BOOL Paste();
 };
+
+// The search dialogs' type buttons: shows the box of the chosen type in
+// place of the other one and gives it the focus.
+void ShowDataBox(CWnd* pDialog, CComboBox& shown, CComboBox& hidden);

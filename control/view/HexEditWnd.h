@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/StringList.h"
+#include "search/SearchData.h"
 #include "store/EditHistory.h"
 #include "ui/Controls.h"
 #include "ui/DC.h"
@@ -31,7 +32,6 @@ struct MenuState {
 
 constexpr UINT kHexEditId = 10001;
 constexpr DWORD kHexEditStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP;  // 0x50210000
-constexpr int kSearchDataMax = 256;
 constexpr UINT_PTR kAutoScrollTimer = 10001;
 constexpr UINT kAutoScrollInterval = 30;  // ms
 
@@ -220,10 +220,10 @@ class CHexEditWnd : public CWnd {
   BOOL ReplaceMatches(const std::vector<int>& matches);
   void SearchMessage(LPCSTR pszFormat, UINT nIcon, int nCount = -1);
   // Search state; a text search keeps a zero byte behind its last byte.
-  BYTE m_searchData[kSearchDataMax + 1] = {};
+  BYTE m_searchData[kMaxSearchData + 1] = {};
   int m_nSearchLen = 0;
   BOOL m_bSearchBinary = FALSE;
-  BYTE m_replaceData[kSearchDataMax] = {};
+  BYTE m_replaceData[kMaxSearchData] = {};
   int m_nReplaceLen = 0;
   int m_nSearchDir = 0;
 };
