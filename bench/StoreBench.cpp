@@ -165,12 +165,14 @@ CTempFolder& Folder() {
   static CTempFolder f;
   return f;
 }
+// The data written once to a file of the temporary folder.
+std::string DataFile(const char* pszName, const std::vector<BYTE>& data) {
+  std::string path = Folder() / pszName;
+  WriteNativeFile(path, std::string(data.begin(), data.end()));
+  return path;
+}
 std::string SamplePath() {
-  static const std::string p = [] {
-    std::string path = Folder() / "sample.bin";
-    WriteNativeFile(path, std::string(Source().begin(), Source().end()));
-    return path;
-  }();
+  static const std::string p = DataFile("sample.bin", Source());
   return p;
 }
 
@@ -202,11 +204,7 @@ const std::vector<BYTE>& Japanese16() {
 }
 
 std::string TextPath() {
-  static const std::string p = [] {
-    std::string path = Folder() / "text.bin";
-    WriteNativeFile(path, std::string(Japanese16().begin(), Japanese16().end()));
-    return path;
-  }();
+  static const std::string p = DataFile("text.bin", Japanese16());
   return p;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchData.h"
 #include "BenchMain.h"
 #include "HostedView.h"
 #include "base/CodePage.h"
@@ -38,22 +39,12 @@ std::vector<BYTE> RandomData() {
   return v;
 }
 
-// Japanese prose in code page 932, mostly double-byte characters.
-std::vector<BYTE> JapaneseText() {
-  static const char kLine[] = "日本語のテキストです。バイナリエディタで表示します。ｶﾀｶﾅと漢字、ABC123。\r\n";
-  std::vector<BYTE> v;
-  v.reserve(kMiB16);
-  while (v.size() + sizeof kLine - 1 <= static_cast<size_t>(kMiB16)) v.insert(v.end(), kLine, kLine + sizeof kLine - 1);
-  v.resize(kMiB16, 0x41);
-  return v;
-}
-
 const std::vector<BYTE>& Random16() {
   static const std::vector<BYTE> s = RandomData();
   return s;
 }
 const std::vector<BYTE>& Japanese16() {
-  static const std::vector<BYTE> s = JapaneseText();
+  static const std::vector<BYTE> s = JapaneseText(kMiB16);
   return s;
 }
 
