@@ -21,6 +21,8 @@ void InstallWorker(void* page);
 // system error code.
 int ExtractPayload(HWND page, int id);
 UINT CabinetCallback(LPVOID context, UINT notification, UINT_PTR param1, UINT_PTR param2);
+// Tells the user the installation failed with code and ends the wizard.
+void ReportInstallFailure(HWND owner, HWND sheet, int code);
 // Registers a .dll or .ocx (its DllRegisterServer), saying so when that fails.
 void RegisterModule(LPCSTR lpszPath);
 

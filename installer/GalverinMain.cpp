@@ -24,7 +24,7 @@ const char kUsage[] =
 // The wizard's current page, by its template id; 0 when no wizard runs.
 int CurrentPage(HWND* pSheet) {
   HWND sheet = UiTopDialog();
-  while (sheet && !PropSheet_GetCurrentPageHwnd(sheet)) sheet = nullptr;
+  if (sheet && !PropSheet_GetCurrentPageHwnd(sheet)) sheet = nullptr;
   if (pSheet) *pSheet = sheet;
   return sheet ? UiDialogTemplateId(PropSheet_GetCurrentPageHwnd(sheet)) : 0;
 }

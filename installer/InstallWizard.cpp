@@ -149,9 +149,7 @@ INT_PTR CopyPageProc(HWND hDlg, UINT message, WPARAM, LPARAM lParam) {
         g_bWorkerRunning = true;
         if (_beginthread(&InstallWorker, 0, hDlg) == static_cast<uintptr_t>(-1)) {
           g_bWorkerRunning = false;
-          MessageBoxA(hDlg, "インストールは失敗しました(-1)。\r\nインストール途中のファイルを残して終了します。",
-                      "インストール失敗", MB_ICONERROR);
-          PostMessageA(GetParent(hDlg), WM_QUIT, 0, 0);
+          ReportInstallFailure(hDlg, GetParent(hDlg), -1);
         }
         return TRUE;
       }

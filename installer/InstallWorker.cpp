@@ -97,17 +97,21 @@ int ExtractPayload(HWND page, int id) {
   return result;
 }
 
+void ReportInstallFailure(HWND owner, HWND sheet, int code) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "インストールは失敗しました(%d)。\r\nインストール途中のファイルを残して終了します。", code);
+  MessageBoxA(owner, text, "インストール失敗", MB_ICONERROR);
+  PostMessageA(sheet, WM_QUIT, 0, 0);
+}
+
 void InstallWorker(void* arg) {
   HWND page = static_cast<HWND>(arg);
   HWND sheet = g_hSheet;
   int r = ExtractPayload(page, IDR_PAYLOAD_MAIN);
   if (r == 0) r = ExtractPayload(page, IDR_PAYLOAD_UNINSTALLER);
   if (r != 0) {
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "インストールは失敗しました(%d)。\r\nインストール途中のファイルを残して終了します。", r);
-    MessageBoxA(page, text, "インストール失敗", MB_ICONERROR);
-    PostMessageA(sheet, WM_QUIT, 0, 0);
+    ReportInstallFailure(page, sheet, r);
   } else {
     PostMessageA(sheet, PSM_SETWIZBUTTONS, 0, PSWIZB_NEXT);
     char done[256] = "";
