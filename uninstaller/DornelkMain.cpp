@@ -2,14 +2,9 @@
 // with --script FILE|- it runs headless, its dialog and message boxes
 // answered by the script (the script mode of the host).
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <string>
 
 #include "Uninstaller.h"
-#include "base/FileSystem.h"
 #include "base/Module.h"
 #include "res/DornelkRes.h"
 #include "script/ScriptSession.h"
