@@ -18,7 +18,6 @@
 #include <QVBoxLayout>
 #include <climits>
 #include <memory>
-#include <type_traits>
 
 #include "DispCall.h"
 #include "HostText.h"
@@ -62,35 +61,17 @@ bool PutProp(IDispatch* d, const std::string& name, VARIANT v, std::string* err)
   return true;
 }
 
-// A value as a number of the wanted type; 0 when it does not convert.
-template <class T>
-T As(const VARIANT& v) {
-  constexpr bool real = std::is_floating_point_v<T>;
-  VARIANT c;
-  VariantInit(&c);
-  T n = 0;
-  if (SUCCEEDED(VariantChangeType(&c, &v, 0, real ? VT_R8 : VT_I4))) n = real ? static_cast<T>(c.dblVal) : static_cast<T>(c.lVal);
-  VariantClear(&c);
-  return n;
+// A value as a number; 0 when it does not convert.
+LONG AsLong(const VARIANT& v) {
+  COleVariant c;
+  return SUCCEEDED(c.ChangeType(VT_I4, &v)) ? c.lVal : 0;
 }
-LONG AsLong(const VARIANT& v) { return As<LONG>(v); }
-double AsDouble(const VARIANT& v) { return As<double>(v); }
-
-VARIANT Bool(bool b) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-  return v;
+double AsDouble(const VARIANT& v) {
+  COleVariant c;
+  return SUCCEEDED(c.ChangeType(VT_R8, &v)) ? c.dblVal : 0;
 }
 
-VARIANT Double(double d) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_R8;
-  v.dblVal = d;
-  return v;
-}
+COleVariant Bool(bool b) { return COleVariant(static_cast<LONG>(b), VT_BOOL); }
 
 // OLE_COLOR is 0x00BBGGRR; a system colour (high bit) has no RGB of its own.
 QColor ColorOf(LONG c) {
@@ -193,7 +174,7 @@ QWidget* CPropertyDialog::FontEditor(const std::string& name, Row* pRow) {
       if (!PutProp(d, name + ".Name", faceArg.v, err)) return false;
     }
     if (st->font.pointSizeF() != st->original.pointSizeF() &&
-        !PutProp(d, name + ".Size", Double(st->font.pointSizeF()), err))
+        !PutProp(d, name + ".Size", COleVariant(st->font.pointSizeF()), err))
       return false;
     if (st->font.bold() != st->original.bold() && !PutProp(d, name + ".Bold", Bool(st->font.bold()), err))
       return false;
