@@ -60,7 +60,7 @@ void PostCommitted(HWND target, const std::u16string& text) {
 // The composition is drawn over the surface at its point: only while there
 // is one does moving it (on every caret move) need the widget drawn again.
 void ShowCompositionMoved(Window* w) {
-  if (w->nativeWidget && !static_cast<CWindowWidget*>(w->widget)->Composition().isEmpty()) w->widget->update();
+  if (ShowsComposition(w)) w->widget->update();
 }
 
 }  // namespace

@@ -11,15 +11,12 @@
 #include <QStyleOptionSlider>
 #include <algorithm>
 
-#include "ui/Internal_p.h"
+#include "ui/Gdi_p.h"
 
 namespace ui {
 namespace {
 
-QColor Sys(int i) {
-  COLORREF c = GetSysColor(i);
-  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
+QColor Sys(int i) { return ToQColor(GetSysColor(i)); }
 
 // Along the bar: start and length of the arrow boxes, the track and the thumb.
 struct BarParts {

@@ -61,7 +61,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCSTR s, UINT
   if ((options & ETO_OPAQUE) && rc) {
     FillSurface(cv, ToQRect(*rc), cv.dc->s.bk);
     cv.Show(ToQRect(*rc));
-    if (cv.w->recording) {
+    if (Recording(cv)) {
       UiDrawCall c = Call(cv.dc, "FillRect");
       c.rect = *rc;
       RecordIf(cv, std::move(c));
@@ -72,10 +72,9 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCSTR s, UINT
   Layout(f, s, static_cast<int>(n), x, glyphs);
   int total = glyphs.empty() ? 0 : glyphs.back().x + glyphs.back().width - x;
   QRect box(x, y, total, f->height);
-  QRect etoClip;
-  if ((options & ETO_CLIPPED) && rc) etoClip = ToQRect(*rc);
-  const TextRun run{&cv, f, y, cv.dc->s.text, cv.dc->s.bk, cv.dc->s.bkMode == OPAQUE,
-                    (options & ETO_CLIPPED) && rc ? &etoClip : nullptr};
+  const bool clipped = (options & ETO_CLIPPED) && rc;
+  const QRect etoClip = clipped ? ToQRect(*rc) : QRect();
+  const TextRun run{&cv, f, y, cv.dc->s.text, cv.dc->s.bk, cv.dc->s.bkMode == OPAQUE, clipped ? &etoClip : nullptr};
   if (!DrawGlyphsFromTiles(run, glyphs)) {
     QPainter p;
     OpenTextPainter(p, run);
@@ -83,7 +82,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCSTR s, UINT
     for (const Glyph& g : glyphs) DrawGlyphDirect(p, run, g);
   }
   cv.Show(box.adjusted(-2, 0, 2, 0));
-  if (cv.w->recording) {
+  if (Recording(cv)) {
     UiDrawCall c = Call(cv.dc, "TextOut");
     c.pt = {x, y};
     c.rect = ToRECT(box);

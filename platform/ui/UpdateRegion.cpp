@@ -74,8 +74,7 @@ void ShowDrawnSurfaces() {
 
 bool ShowSurfaceScrolled(Window* w, const QRect& r, int dx, int dy) {
   // The composition is drawn over the surface at a point of its own: it must not move.
-  if (!w->nativeWidget || !w->widget || !w->widget->isVisible() || !IsUiThread() ||
-      !static_cast<CWindowWidget*>(w->widget)->Composition().isEmpty())
+  if (!w->nativeWidget || !w->widget || !w->widget->isVisible() || !IsUiThread() || ShowsComposition(w))
     return false;
   // Qt would move the pixels of a child window in r too, but not the child.
   const QRect shown = r.translated(ClientOrigin(w));

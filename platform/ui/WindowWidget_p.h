@@ -49,6 +49,13 @@ class CWindowWidget : public QWidget {
   int m_commits = 0;
 };
 
+// Whether the window's widget shows an input method's composition over the
+// surface: at a point of its own, that must be drawn again when it moves and
+// must not move with scrolled pixels.
+inline bool ShowsComposition(const Window* w) {
+  return w->nativeWidget && !static_cast<const CWindowWidget*>(w->widget)->Composition().isEmpty();
+}
+
 // A Qt key event as the key message of the focus window (self when the focus
 // is no window of ours), with the original platform's key flags.
 void PostKeyInput(HWND self, QKeyEvent* e, bool down);
