@@ -130,6 +130,16 @@ TEST_F(UiTest, AnOwnDCKeepsWhatWasSelectedBetweenCalls) {
   frame.ReleaseDC(fresh);
 }
 
+TEST_F(UiTest, AReleasedDCIsRefusedEvenWhenItWasTheLastOneUsed) {
+  HDC h = ::GetDC(frame);
+  ASSERT_NE(h, nullptr);
+  EXPECT_NE(SetBkColor(h, RGB(1, 2, 3)), CLR_INVALID);
+  EXPECT_EQ(::ReleaseDC(frame, h), 1);
+  // Nothing asked for a DC since: the handle is the one looked up last.
+  EXPECT_EQ(SetBkColor(h, RGB(4, 5, 6)), CLR_INVALID);
+  EXPECT_EQ(::ReleaseDC(frame, h), 0);
+}
+
 TEST_F(UiTest, TheCaretCountsItsHides) {
   child.CreateSolidCaret(1, 15);
   UiCaretState s = UiGetCaretState();
