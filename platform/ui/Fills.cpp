@@ -67,5 +67,5 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   Canvas cv(hdc);
   if (!cv.ok() || !cv.w->surface.rect().contains(x, y)) return CLR_INVALID;
   QRgb p = cv.w->surface.pixel(x, y);
-  return RGB(qRed(p), qGreen(p), qBlue(p));
+  return ToColorRef(p);
 }

@@ -28,6 +28,7 @@ GdiObj* Obj(HANDLE h, int type);  // null unless h is a live object of that type
 GdiObj* StockObj(int i);
 void Realize(GdiObj* font);
 QColor ToQColor(COLORREF c);
+inline COLORREF ToColorRef(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
 
 struct DCState {
   HFONT font = nullptr;

@@ -238,8 +238,6 @@ class Pixels {
   const Clips& m_clips;
 };
 
-COLORREF ToColorRef(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
-
 }  // namespace
 
 bool DrawGlyphsFromTiles(const TextRun& r, const Glyphs& glyphs) {

@@ -239,7 +239,7 @@ std::vector<COLORREF> UiGetShownPixels(HWND hWnd, SIZE* size) {
   out.reserve(static_cast<size_t>(img.width()) * static_cast<size_t>(img.height()));
   for (int y = 0; y < img.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    for (int x = 0; x < img.width(); ++x) out.push_back(RGB(qRed(line[x]), qGreen(line[x]), qBlue(line[x])));
+    for (int x = 0; x < img.width(); ++x) out.push_back(ToColorRef(line[x]));
   }
   return out;
 }

@@ -27,7 +27,7 @@ COLORREF UiGetSurfacePixel(HWND hWnd, int x, int y) {
   Window* w = FromHandle(hWnd);
   if (!w || !w->surface.rect().contains(x, y)) return CLR_INVALID;
   QRgb p = w->surface.pixel(x, y);
-  return RGB(qRed(p), qGreen(p), qBlue(p));
+  return ToColorRef(p);
 }
 
 BOOL UiSaveSurfacePng(HWND hWnd, const char* path, BOOL withCaret) {
@@ -59,7 +59,7 @@ COLORREF UiGetWidgetPixel(HWND hWnd, int x, int y) {
   QImage img = w->widget->grab().toImage();
   if (!img.rect().contains(x, y)) return CLR_INVALID;
   QRgb p = img.pixel(x, y);
-  return RGB(qRed(p), qGreen(p), qBlue(p));
+  return ToColorRef(p);
 }
 
 std::vector<COLORREF> UiGetShownClient(HWND hWnd) {
@@ -75,7 +75,7 @@ std::vector<COLORREF> UiGetShownClient(HWND hWnd) {
   for (int y = 0; y < cs.height(); ++y)
     for (int x = 0; x < cs.width(); ++x) {
       QRgb c = img.pixel(x, y);
-      out.push_back(RGB(qRed(c), qGreen(c), qBlue(c)));
+      out.push_back(ToColorRef(c));
     }
   return out;
 }
