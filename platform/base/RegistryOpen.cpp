@@ -7,6 +7,7 @@
 
 #include "base/CodePage.h"
 #include "base/Registry_p.h"
+#include "base/String.h"
 
 namespace tolvar_reg {
 
@@ -67,16 +68,9 @@ LONG Resolve(HKEY hKey, bool create, sqlite3_int64* id, REGSAM* sam) {
 }  // namespace
 
 std::string Fold(const std::string& s) {
-  std::string out = s;
-  for (size_t i = 0; i < out.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(out[i]);
-    if (IsCp932LeadByte(c) && i + 1 < out.size()) {
-      ++i;
-      continue;
-    }
-    if (c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
+  CString folded(s);
+  folded.MakeUpper();
+  return std::string(folded, static_cast<size_t>(folded.GetLength()));
 }
 
 LONG SplitPath(LPCSTR sub, std::vector<std::string>* names) {
