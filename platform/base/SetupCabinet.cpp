@@ -46,10 +46,24 @@ bool EndsWithExe(const char* name) {
   return n >= 4 && strcasecmp(name + n - 4, ".exe") == 0;
 }
 
-mode_t CreationMode(bool executable) {
+// The umask as the kernel reports it: setting it to read it back would, for
+// that moment, give files other threads create a mask of 0.
+mode_t CurrentUmask() {
+  if (FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask);
+  }
   mode_t mask = umask(0);
   umask(mask);
-  return (executable ? 0777 : 0666) & ~mask;
+  return mask;
+}
+
+mode_t CreationMode(bool executable) {
+  return (executable ? 0777 : 0666) & ~CurrentUmask();
 }
 
 // Unpacks one file to the target (Windows form or native); the error or 0.

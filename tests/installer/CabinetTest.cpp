@@ -199,3 +199,15 @@ TEST_F(CabinetTest, DamagedCabinetsWriteNothingOutsideTheTarget) {
 }
 
 }  // namespace
+
+TEST_F(CabinetTest, UnpackedFilesTakeTheUmaskWhichStaysAsItWas) {
+  std::string cab = MakeCabinet({{"a.txt", "alpha"}, {"_U.exe", "#!/bin/sh\n"}});
+  mode_t old = umask(027);
+  Handler h(out);
+  BOOL ok = SetupIterateCabinetA(cab.c_str(), 0, &Callback, &h);
+  mode_t after = umask(old);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(after, static_cast<mode_t>(027));
+  EXPECT_EQ(fs::status(out + "/a.txt").permissions(), static_cast<fs::perms>(0640));
+  EXPECT_EQ(fs::status(out + "/_U.exe").permissions(), static_cast<fs::perms>(0750));
+}
