@@ -123,6 +123,78 @@ BOOL WriteInPlace(int fd, int dfd, const std::string& name, const struct stat& o
   return ::close(fd2) == 0 ? TRUE : FailErrno(errno);
 }
 
+// The temporary file a save writes beside its target: unnamed where the file
+// system has unnamed files, else named "tlv*.TMP". Until Commit puts it in the
+// target's place it is only ever discarded: going out of scope closes it and
+// removes any name it was given, so no failure leaves it behind.
+class CSaveTemp {
+ public:
+  explicit CSaveTemp(int dfd) : m_dfd(dfd) {}
+  CSaveTemp(const CSaveTemp&) = delete;
+  CSaveTemp& operator=(const CSaveTemp&) = delete;
+  ~CSaveTemp() {
+    m_file.Abort();
+    if (!m_bCommitted && !m_name.empty()) ::unlinkat(m_dfd, m_name.c_str(), 0);
+  }
+
+  // errno or 0.
+  int Create(mode_t mode, LPCSTR lpDisplayName) {
+    int fd = g_unnamedTemps ? ::openat(m_dfd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode) : -1;
+    if (fd < 0) {
+      UINT number = 0;
+      int err = TryTempNames("tlv", 0, [&](const std::string& n) {
+        fd = ::openat(m_dfd, n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) return errno;
+        m_name = n;
+        return 0;
+      }, &number);
+      if (err) return err;
+    }
+    m_fd = fd;
+    m_file.AttachNative(fd, lpDisplayName);
+    return 0;
+  }
+
+  CFile& File() { return m_file; }
+  int Fd() const { return m_fd; }
+
+  // Gives an unnamed file a name: a new target's own at once, else one of
+  // its own beside the target. errno or 0.
+  int Name(const std::string& target, bool bTargetExists) {
+    if (!m_name.empty()) return 0;
+    int err = bTargetExists ? EEXIST : LinkUnnamed(Fd(), m_dfd, target);
+    if (err == 0) {
+      m_name = target;
+      m_bPlaced = true;
+      return 0;
+    }
+    if (err != EEXIST) return err;
+    UINT number = 0;
+    return TryTempNames("tlv", 0, [&](const std::string& n) {
+      int e = LinkUnnamed(Fd(), m_dfd, n);
+      if (e == 0) m_name = n;
+      return e;
+    }, &number);
+  }
+
+  // Closes the file (throwing its CFileException) and puts it in the
+  // target's place. errno or 0.
+  int Commit(const std::string& target) {
+    m_file.Close();
+    if (!m_bPlaced && ::renameat(m_dfd, m_name.c_str(), m_dfd, target.c_str()) != 0) return errno;
+    m_bCommitted = true;
+    return 0;
+  }
+
+ private:
+  int m_dfd;
+  int m_fd = -1;  // m_file's, while it is open
+  CFile m_file;
+  std::string m_name;
+  bool m_bPlaced = false;     // the name is the target's own
+  bool m_bCommitted = false;
+};
+
 BOOL WriteNativeReplacing(const std::string& requested, LPCSTR lpDisplayName,
                           const std::function<void(CFile&)>& pfnWrite) {
   std::string target;
@@ -156,84 +228,32 @@ BOOL WriteNativeReplacing(const std::string& requested, LPCSTR lpDisplayName,
   // save leaves nothing behind; a named one only where the file system has
   // no unnamed files. A new file gets the usual 0666 less the umask; one that
   // replaces another stays private until it has the old file's mode.
-  mode_t mode = exists ? 0600 : 0666;
-  std::string tempName;
-  int fd = g_unnamedTemps ? ::openat(dfd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode) : -1;
-  if (fd < 0) {
-    UINT number = 0;
-    int err = TryTempNames("tlv", 0, [&](const std::string& n) {
-      fd = ::openat(dfd, n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-      if (fd < 0) return errno;
-      tempName = n;
-      return 0;
-    }, &number);
-    if (err) return FailErrno(err);
-  }
-  CFile file;
-  file.AttachNative(fd, lpDisplayName);
-  auto discard = [&] {
-    file.Abort();
-    if (!tempName.empty()) ::unlinkat(dfd, tempName.c_str(), 0);
-  };
+  CSaveTemp temp(dfd);
+  if (int err = temp.Create(exists ? 0600 : 0666, lpDisplayName)) return FailErrno(err);
   try {
-    pfnWrite(file);
-    file.Flush();
+    pfnWrite(temp.File());
+    temp.File().Flush();
   } catch (const CFileException& e) {
-    discard();
     SetLastError(static_cast<DWORD>(e.m_lOsError));
     return FALSE;
   }
   if (exists && st.st_nlink > 1) {
     // Replacing would split the file from its other names.
-    BOOL done = WriteInPlace(fd, dfd, name, st);
-    DWORD err = GetLastError();
-    discard();
-    SetLastError(done ? ERROR_SUCCESS : err);
+    BOOL done = WriteInPlace(temp.Fd(), dfd, name, st);
+    if (done) SetLastError(ERROR_SUCCESS);
     return done;
   }
   if (exists) {
     // The owner where this process may give it, then the mode (a change of
     // owner may clear the set-id bits).
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+    if (::fchown(temp.Fd(), st.st_uid, st.st_gid) != 0 &&
+        ::fchown(temp.Fd(), static_cast<uid_t>(-1), st.st_gid) != 0) {
       // Not ours to give: the file keeps this process's owner.
     }
-    ::fchmod(fd, st.st_mode & 07777);
+    ::fchmod(temp.Fd(), st.st_mode & 07777);
   }
-  bool placed = false;
-  if (tempName.empty()) {
-    // A new file takes its name at once; one that replaces another first
-    // needs a name of its own beside it.
-    int err = exists ? EEXIST : LinkUnnamed(fd, dfd, name);
-    if (err == 0) {
-      placed = true;
-      tempName = name;
-    } else if (err != EEXIST) {
-      discard();
-      return FailErrno(err);
-    } else {
-      UINT number = 0;
-      err = TryTempNames("tlv", 0, [&](const std::string& n) {
-        int e = LinkUnnamed(fd, dfd, n);
-        if (e == 0) tempName = n;
-        return e;
-      }, &number);
-      if (err) {
-        discard();
-        return FailErrno(err);
-      }
-    }
-  }
-  try {
-    file.Close();
-  } catch (const CFileException&) {
-    ::unlinkat(dfd, tempName.c_str(), 0);
-    throw;
-  }
-  if (!placed && ::renameat(dfd, tempName.c_str(), dfd, name.c_str()) != 0) {
-    int err = errno;
-    ::unlinkat(dfd, tempName.c_str(), 0);
-    return FailErrno(err);
-  }
+  if (int err = temp.Name(name, exists)) return FailErrno(err);
+  if (int err = temp.Commit(name)) return FailErrno(err);
   ::fsync(dfd);
   SetLastError(ERROR_SUCCESS);
   return TRUE;
