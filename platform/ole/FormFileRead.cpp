@@ -8,6 +8,7 @@
 
 #include "base/CodePage.h"
 #include "ole/FormFile_p.h"
+#include "ole/RadixLiteral_p.h"
 
 using namespace tolvar_form;
 
@@ -140,16 +141,16 @@ bool ParseValue(const std::string& text, VARIANT* v, std::string* err) {
   }
   size_t q = s.find('\'');
   std::string num = Trim(s.substr(0, q));
-  if (num.size() > 2 && num[0] == '&' && (num[1] == 'H' || num[1] == 'h')) {
-    std::string digits = num.substr(2);
-    if (!digits.empty() && digits.back() == '&') digits.pop_back();
-    char* end = nullptr;
-    if (digits.empty() || digits.size() > 8) return *err = "bad hexadecimal value", false;
-    unsigned long u = std::strtoul(digits.c_str(), &end, 16);
-    if (*end) return *err = "bad hexadecimal value", false;
-    v->vt = VT_I4;
-    v->lVal = static_cast<LONG>(static_cast<DWORD>(u));
-    return true;
+  DWORD bits = 0;
+  switch (tolvar_ole::ScanRadixLiteral(num, false, &bits)) {
+    case tolvar_ole::RadixScan::kBad:
+      return *err = "bad hexadecimal value", false;
+    case tolvar_ole::RadixScan::kOk:
+      v->vt = VT_I4;
+      v->lVal = static_cast<LONG>(bits);
+      return true;
+    case tolvar_ole::RadixScan::kNone:
+      break;
   }
   size_t i = 0;
   if (i < num.size() && (num[i] == '-' || num[i] == '+')) ++i;

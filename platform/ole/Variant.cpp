@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ole/Dispatch.h"
+#include "ole/RadixLiteral_p.h"
 #include "ole/SafeArray.h"
 
 void VariantInit(VARIANTARG* pvarg) {
@@ -139,17 +140,16 @@ HRESULT ParseNumber(BSTR b, double* pd) {
     a += static_cast<char>(s[k]);
   }
   if (a.empty()) return DISP_E_TYPEMISMATCH;
-  if (a.size() > 2 && a[0] == '&' && (a[1] == 'H' || a[1] == 'h' || a[1] == 'O' || a[1] == 'o')) {
-    int base = (a[1] == 'H' || a[1] == 'h') ? 16 : 8;
-    std::string digits = a.substr(2);
-    if (!digits.empty() && digits.back() == '&') digits.pop_back();
-    if (digits.empty() || digits.size() > (base == 16 ? 8u : 11u)) return DISP_E_TYPEMISMATCH;
-    char* end = nullptr;
-    unsigned long long v = std::strtoull(digits.c_str(), &end, base);
-    if (*end || v > 0xFFFFFFFFull) return DISP_E_TYPEMISMATCH;
-    // Hexadecimal literals are 32-bit patterns, as in the languages that write them.
-    *pd = static_cast<double>(static_cast<LONG>(static_cast<DWORD>(v)));
-    return S_OK;
+  DWORD bits = 0;
+  switch (tolvar_ole::ScanRadixLiteral(a, true, &bits)) {
+    case tolvar_ole::RadixScan::kBad:
+      return DISP_E_TYPEMISMATCH;
+    case tolvar_ole::RadixScan::kOk:
+      // The literal is a 32-bit pattern, as in the languages that write them.
+      *pd = static_cast<double>(static_cast<LONG>(bits));
+      return S_OK;
+    case tolvar_ole::RadixScan::kNone:
+      break;
   }
   for (char c : a)
     if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'))

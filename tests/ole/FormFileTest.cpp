@@ -177,6 +177,12 @@ TEST(FormFile, ReaderRefusesWhatItCannotHold) {
       {"TolvarForm 1\nBegin X.Y.1 X1\n   D = -1e-999\nEnd\n", "line 3: number out of range"},
       {"TolvarForm 1\nBegin X.Y.1 X\xF0\x9F\x98\x80\nEnd\n", "line 2: a class or control name outside code page 932"},
       {"TolvarForm 1\nBegin X.Y.1 X1\n   T = \"a\rb\"\nEnd\n", "line 3: a line break inside a text"},
+      // Only the digits of the radix, at most 32 bits.
+      {"TolvarForm 1\nBegin X.Y.1 X1\n   H = &H-1\nEnd\n", "line 3: bad hexadecimal value"},
+      {"TolvarForm 1\nBegin X.Y.1 X1\n   H = &H0x1F\nEnd\n", "line 3: bad hexadecimal value"},
+      {"TolvarForm 1\nBegin X.Y.1 X1\n   H = &H 1F\nEnd\n", "line 3: bad hexadecimal value"},
+      {"TolvarForm 1\nBegin X.Y.1 X1\n   H = &H123456789\nEnd\n", "line 3: bad hexadecimal value"},
+      {"TolvarForm 1\nBegin X.Y.1 X1\n   H = &O17\nEnd\n", "line 3: bad value"},
   };
   for (const auto& c : cases) {
     CFormFile form;
