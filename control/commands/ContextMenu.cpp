@@ -17,7 +17,7 @@ MenuState CHexEditWnd::CommandStates() {
   s.bPaste = !bReadOnly && CanPaste();
   s.bReplace = !bReadOnly;
   s.bFindAgain = m_nSearchLen != 0;
-  s.bSwitchPane = m_pCtrl->m_nTextEncode != ENCODE_NONE;
+  s.bSwitchPane = m_pCtrl->m_nTextEncode >= 0;  // any negative value has no text pane
   return s;
 }
 

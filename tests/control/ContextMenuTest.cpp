@@ -1,6 +1,8 @@
 // The context menu and the shortcut keys over every combination of the
 // editor's state: which items are greyed, which keys are swallowed and what
 // each one does, through a right click and through the control's key path.
+#include <algorithm>
+#include <cstdint>
 #include <map>
 
 #include "HostedCtrl.h"
@@ -187,6 +189,24 @@ TEST_F(ContextMenu, GreyingFollowsTheStateAndTheTextsAreTheResources) {
     EXPECT_EQ(after.anchor, before.anchor);
     EXPECT_EQ(after.caret, before.caret);
     EXPECT_EQ(after.data, before.data);
+  }
+}
+
+// Only the sign of TextEncode says whether there is a text pane to switch to.
+TEST_F(ContextMenu, SwitchPaneIsGreyedForEveryNegativeTextEncode) {
+  CMenuRecorder menus;
+  for (LONG enc : std::initializer_list<LONG>{ENCODE_SJIS, ENCODE_ANSI, 5, ENCODE_NONE, -2, -3, INT32_MIN}) {
+    SCOPED_TRACE(enc);
+    Put(u"TextEncode", Var::I4(enc));
+    size_t n = menus.Menus().size();
+    UiSendMouse(EditHwnd(), 1, 2, 10, 10, MK_RBUTTON, 0);
+    UiSendMouse(EditHwnd(), 2, 2, 10, 10, 0, 0);
+    PumpMessages();
+    ASSERT_EQ(menus.Menus().size(), n + 1);
+    const std::vector<UiMenuItem>& shown = menus.Menus().back();
+    auto it = std::find_if(shown.begin(), shown.end(), [](const UiMenuItem& m) { return m.id == ID_SWITCH_PANE; });
+    ASSERT_NE(it, shown.end());
+    EXPECT_EQ(it->enabled, enc >= 0);
   }
 }
 
