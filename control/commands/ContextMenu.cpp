@@ -6,19 +6,23 @@
 #include "ui/Menu.h"
 #include "view/HexEditWnd.h"
 
-MenuState CHexEditWnd::CommandStates() {
-  MenuState s;
+BOOL CHexEditWnd::IsCommandEnabled(UINT nID) {
   const bool bReadOnly = m_pCtrl->m_bReadOnly != FALSE;
   const bool bSel = m_nAnchor != m_nCaret;
-  s.bUndo = CanUndo() != 0 && !bReadOnly;
-  s.bRedo = CanRedo() != 0 && !bReadOnly;
-  s.bCopy = bSel;
-  s.bCut = bSel && !bReadOnly;
-  s.bPaste = !bReadOnly && CanPaste();
-  s.bReplace = !bReadOnly;
-  s.bFindAgain = m_nSearchLen != 0;
-  s.bSwitchPane = m_pCtrl->m_nTextEncode >= 0;  // any negative value has no text pane
-  return s;
+  switch (nID) {
+    case ID_EDIT_UNDO: return CanUndo() != 0 && !bReadOnly;
+    case ID_EDIT_REDO: return CanRedo() != 0 && !bReadOnly;
+    case ID_EDIT_COPY:
+    case ID_DUMP_COPY: return bSel;
+    case ID_EDIT_CUT: return bSel && !bReadOnly;
+    case ID_EDIT_PASTE: return !bReadOnly && CanPaste();
+    case ID_EDIT_REPLACE: return !bReadOnly;
+    case ID_FIND_NEXT:
+    case ID_FIND_PREV: return m_nSearchLen != 0;
+    case ID_SWITCH_PANE: return m_pCtrl->m_nTextEncode >= 0;  // any negative value has no text pane
+    // Find, jump, top, end, select all and select by address always run.
+    default: return TRUE;
+  }
 }
 
 void CHexEditWnd::ShowContextMenu(int x, int y) {
@@ -29,20 +33,13 @@ void CHexEditWnd::ShowContextMenu(int x, int y) {
   if (!menu.LoadMenu(IDR_EDIT_POPUP)) return;
   HMENU hPopup = ::GetSubMenu(menu.m_hMenu, 0);
   if (hPopup) {
-    const MenuState s = CommandStates();
-    auto grey = [hPopup](UINT id, bool bEnabled) {
-      if (!bEnabled) ::EnableMenuItem(hPopup, id, MF_BYCOMMAND | MF_GRAYED);
-    };
-    grey(ID_EDIT_UNDO, s.bUndo);
-    grey(ID_EDIT_REDO, s.bRedo);
-    grey(ID_EDIT_COPY, s.bCopy);
-    grey(ID_DUMP_COPY, s.bCopy);
-    grey(ID_EDIT_CUT, s.bCut);
-    grey(ID_EDIT_REPLACE, s.bReplace);
-    grey(ID_EDIT_PASTE, s.bPaste);
-    grey(ID_FIND_NEXT, s.bFindAgain);
-    grey(ID_FIND_PREV, s.bFindAgain);
-    grey(ID_SWITCH_PANE, s.bSwitchPane);
+    // Each item greyed by its command's rule, the one the container's
+    // commands ask too.
+    for (int i = 0, n = ::GetMenuItemCount(hPopup); i < n; ++i) {
+      UINT id = ::GetMenuItemID(hPopup, i);
+      if (id != 0 && id != static_cast<UINT>(-1) && !IsCommandEnabled(id))
+        ::EnableMenuItem(hPopup, id, MF_BYCOMMAND | MF_GRAYED);
+    }
     ::TrackPopupMenu(hPopup, 0, pt.x, pt.y, 0, m_hWnd, nullptr);
   }
   // Loaded for this one showing; nothing is kept.

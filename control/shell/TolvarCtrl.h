@@ -62,6 +62,11 @@ class CTolvarCtrl : public COleControl {
   void DoPropExchange(CPropExchange* pPX) override;
   void OnResetState() override;
   void OnFontChanged() override;
+  // The editor's commands for the container (TolvarCtrlCommands.cpp,
+  // shell/TolvarCommands.h).
+  const AFX_OLECMDMAP_ENTRY* GetCommandMap() const override;
+  BOOL IsCommandEnabled(UINT nID) override;
+  void OnExecCommand(UINT nID) override;
 
   // The editor's one way of changing the data (flags first, then the buffer).
   int ReplaceData(int nStart, const CELL* pCells, int nDelete, int nInsert);

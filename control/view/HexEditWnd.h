@@ -22,14 +22,6 @@
 
 class CTolvarCtrl;
 
-// Which editor commands can run now: the menu greys the others and their
-// shortcut keys are swallowed without effect.
-struct MenuState {
-  bool bUndo = false, bRedo = false;
-  bool bCut = false, bCopy = false, bPaste = false;
-  bool bReplace = false, bFindAgain = false, bSwitchPane = false;
-};
-
 constexpr UINT kHexEditId = 10001;
 constexpr DWORD kHexEditStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP;  // 0x50210000
 constexpr UINT_PTR kAutoScrollTimer = 10001;
@@ -58,7 +50,9 @@ class CHexEditWnd : public CWnd {
   BOOL TranslateChar(UINT nChar, LPARAM lParam);
 
   // The context menu and the commands it routes (../commands/ContextMenu.cpp).
-  MenuState CommandStates();
+  // Whether the command of the menu item nID can run now: the context menu
+  // greys it otherwise, and so do the container's commands.
+  BOOL IsCommandEnabled(UINT nID);
   void ShowContextMenu(int x, int y);
   void OnRButtonUp(UINT nFlags, CPoint point) override;
   void OnContextMenu(CWnd* pWnd, CPoint pos) override;

@@ -50,6 +50,7 @@ HRESULT COleControl::QueryInterface(REFIID riid, void** ppv) {
   else if (riid == IID_IOleWindow || riid == IID_IOleInPlaceObject) *ppv = static_cast<IOleInPlaceObject*>(this);
   else if (riid == IID_IOleInPlaceActiveObject) *ppv = static_cast<IOleInPlaceActiveObject*>(this);
   else if (riid == IID_IOleControl) *ppv = static_cast<IOleControl*>(&m_xOleControl);
+  else if (riid == IID_IOleCommandTarget) *ppv = static_cast<IOleCommandTarget*>(&m_xOleCommandTarget);
   else if (riid == IID_IPersist || riid == IID_IPersistStreamInit) *ppv = static_cast<IPersistStreamInit*>(this);
   else if (riid == IID_IPersistPropertyBag) *ppv = static_cast<IPersistPropertyBag*>(this);
   else return E_NOINTERFACE;

@@ -11,6 +11,7 @@
 #include "base/Object.h"
 #include "ole/DispatchMap.h"
 #include "ole/Font.h"
+#include "ole/OleCommandTarget.h"
 #include "ole/OleObject.h"
 #include "ole/PropExchange.h"
 #include "ole/TypeLib.h"
@@ -32,6 +33,15 @@ class COleDispatchException : public CException {
   DWORD m_dwHelpContext;
   CString m_strHelpFile;
   CString m_strSource;
+};
+
+// One command a container runs through IOleCommandTarget (the class
+// library's ON_OLECMD): the OLE command, by its group (null: the standard
+// one) and id, and the control's own command id that stands for it.
+struct AFX_OLECMDMAP_ENTRY {
+  const GUID* pguid;
+  ULONG cmdID;
+  UINT nID;
 };
 
 // The platform's own descriptions of the standard control errors.
@@ -160,6 +170,15 @@ class COleControl : public CWnd,
   // The module whose object count this object keeps up (set by its factory).
   void SetModuleState(AFX_MODULE_OLE_STATE* pState);
 
+  // The commands a container runs through IOleCommandTarget, ended by an
+  // entry whose nID is 0; none by default. QueryStatus answers from
+  // IsCommandEnabled and Exec runs OnExecCommand, both only while the
+  // control has its window (without it every command is disabled).
+  virtual const AFX_OLECMDMAP_ENTRY* GetCommandMap() const;
+  virtual BOOL IsCommandEnabled(UINT nID);
+  // By default a WM_COMMAND to the control's window.
+  virtual void OnExecCommand(UINT nID);
+
   // Receives the changes of a font held by the control (CFontHolder).
   LPPROPERTYNOTIFYSINK GetFontNotification() { return &m_xFontNotification; }
 
@@ -196,6 +215,20 @@ class COleControl : public CWnd,
     COleControl* m_pThis;
   };
 
+  class XOleCommandTarget : public IOleCommandTarget {
+   public:
+    explicit XOleCommandTarget(COleControl* pThis) : m_pThis(pThis) {}
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
+    STDMETHOD_(ULONG, AddRef)() override;
+    STDMETHOD_(ULONG, Release)() override;
+    STDMETHOD(QueryStatus)(const GUID* pguidCmdGroup, ULONG cCmds, OLECMD prgCmds[], OLECMDTEXT* pCmdText) override;
+    STDMETHOD(Exec)(const GUID* pguidCmdGroup, DWORD nCmdID, DWORD nCmdexecopt, VARIANT* pvaIn,
+                    VARIANT* pvaOut) override;
+
+   private:
+    COleControl* m_pThis;
+  };
+
   const AFX_DISPMAP_ENTRY* FindEntry(DISPID id) const;
   HRESULT LoadFrom(CPropExchange* pPX);
   HRESULT InvokeEntry(const AFX_DISPMAP_ENTRY& e, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
@@ -206,6 +239,7 @@ class COleControl : public CWnd,
   LPOLECLIENTSITE m_pClientSite = nullptr;
   XFontNotification m_xFontNotification{this};
   XOleControl m_xOleControl{this};
+  XOleCommandTarget m_xOleCommandTarget{this};
   BOOL m_bModified = TRUE;
   // The extent in pixels (saved in HIMETRIC units, as the original does).
   int m_cxExtent = 100;
