@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "res/TolvarRes.h"
 #include "shell/TolvarCtrl.h"
 #include "view/HexEditWnd.h"
 
@@ -16,7 +17,8 @@ void CHexEditWnd::Undo() { StepHistory(true); }
 void CHexEditWnd::Redo() { StepHistory(false); }
 
 void CHexEditWnd::StepHistory(bool bUndo) {
-  if (m_pCtrl->m_bReadOnly || !(bUndo ? CanUndo() : CanRedo())) return;
+  // The rule that greys the menu item and swallows the key.
+  if (!IsCommandEnabled(bUndo ? ID_EDIT_UNDO : ID_EDIT_REDO)) return;
   int p, nOld, nNew;
   const BYTE* pBytes;
   if (bUndo ? m_history.PopUndo(p, nOld, nNew, pBytes) : m_history.PopRedo(p, nOld, nNew, pBytes)) return;

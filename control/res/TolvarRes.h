@@ -7,8 +7,8 @@
 #define IDC_ABOUT_VERSION 1000
 #define IDC_ABOUT_COPYRIGHT 1001
 
-// The editor's context menu and the commands it routes.
-#define IDR_EDIT_POPUP 141
+// The editor's commands (the context menu is made from the command table,
+// control/commands/CommandTable.cpp).
 #define ID_EDIT_UNDO 57643
 #define ID_EDIT_REDO 57644
 #define ID_EDIT_CUT 57635

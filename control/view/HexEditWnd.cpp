@@ -1,6 +1,7 @@
 // CHexEditWnd: state, creation, reset and message routing.
 #include "view/HexEditWnd.h"
 
+#include "commands/CommandTable.h"
 #include "shell/TolvarCtrl.h"
 #include "shell/TolvarModule.h"
 
@@ -65,84 +66,11 @@ LRESULT CHexEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
-// The shortcut keys, the same commands as the context menu's: the keys that
-// move, F3, F5 and the Ctrl table. A shortcut whose command cannot run is
-// still swallowed. Every other key is left to the container and then to the
-// window's own handling.
+// The shortcut keys are the command table's: a key whose command cannot run
+// is still swallowed; every other key is left to the container and then to
+// the window's own handling.
 BOOL CHexEditWnd::TranslateKey(UINT nChar, LPARAM lParam) {
-  switch (nChar) {
-    // The keys that move, and Delete, whatever Ctrl and Shift do: taken here
-    // so that the container does not use them and Esc types nothing.
-    case VK_ESCAPE:
-    case VK_PRIOR:
-    case VK_NEXT:
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN:
-    case VK_DELETE:
-      OnKeyDown(nChar, LOWORD(lParam), HIWORD(lParam));
-      return TRUE;
-    default:
-      break;
-  }
-  if (nChar == VK_F3) {
-    // The last search again, upward with Shift; swallowed without one.
-    if (m_nSearchLen != 0) {
-      m_nSearchDir = (GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0;
-      FindNext(TRUE, TRUE);
-    }
-    return TRUE;
-  }
-  if (nChar == VK_F5) {
-    if (!m_pCtrl->m_bReadOnly) RunReplaceDialog();
-    return TRUE;
-  }
-  if (!(GetKeyState(VK_CONTROL) & 0x8000)) return FALSE;
-  const BOOL bReadOnly = m_pCtrl->m_bReadOnly;
-  switch (nChar) {
-    case VK_TAB:
-      SwitchPane();
-      return TRUE;
-    case 'A':
-      SelectRange(0, DataLength());
-      return TRUE;
-    case 'B':
-      GoToOffset(-1);
-      return TRUE;
-    case 'T':
-      GoToOffset(0);
-      return TRUE;
-    case 'J':
-      RunJumpDialog();
-      return TRUE;
-    case 'F':
-      RunFindDialog();
-      return TRUE;
-    case 'L':
-      RunSelectDialog();
-      return TRUE;
-    case 'C':
-      if (m_nAnchor != m_nCaret) Copy();
-      return TRUE;
-    case 'D':
-      if (m_nAnchor != m_nCaret) DumpCopy();
-      return TRUE;
-    case 'R':
-      if (CanRedo() && !bReadOnly) Redo();
-      return TRUE;
-    case 'U':
-      if (CanUndo() && !bReadOnly) Undo();
-      return TRUE;
-    case 'V':
-      if (!bReadOnly && CanPaste()) Paste();
-      return TRUE;
-    case 'X':
-      if (m_nAnchor != m_nCaret && !bReadOnly) Cut();
-      return TRUE;
-    default:
-      return FALSE;
-  }
+  return TranslateCommandKey(EditorCommands(), *this, nChar, lParam);
 }
 
 // Characters are the editor's alone: the control consumes every one and the

@@ -49,10 +49,11 @@ class CHexEditWnd : public CWnd {
   BOOL TranslateKey(UINT nChar, LPARAM lParam);
   BOOL TranslateChar(UINT nChar, LPARAM lParam);
 
-  // The context menu and the commands it routes (../commands/ContextMenu.cpp).
-  // Whether the command of the menu item nID can run now: the context menu
-  // greys it otherwise, and so do the container's commands.
-  BOOL IsCommandEnabled(UINT nID);
+  // The context menu and the commands it routes (../commands/ContextMenu.cpp),
+  // both from the command table (../commands/CommandTable.h). Whether the
+  // command nId can run now: the menu greys it, its key does nothing, and
+  // the container's commands show it greyed.
+  BOOL IsCommandEnabled(UINT nId);
   void ShowContextMenu(int x, int y);
   void OnRButtonUp(UINT nFlags, CPoint point) override;
   void OnContextMenu(CWnd* pWnd, CPoint pos) override;

@@ -37,7 +37,7 @@ std::vector<State> AllStates() {
   return v;
 }
 
-// The menu as the resource gives it, and when each item is enabled.
+// The menu as the user sees it, and when each item is enabled.
 struct Item {
   UINT id;
   const char* text;
@@ -141,26 +141,11 @@ class ContextMenu : public HostedCtrl {
   // PreTranslateMessage chain, dispatched when not consumed; then released.
   bool Press(UINT vk, UINT mods) {
     driver.Queue([](HWND dlg) { ClickDlgButton(dlg, IDCANCEL); });
-    UiSendKey(EditHwnd(), vk, mods, u"", true);
-    bool consumed = false, seen = false;
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_KEYDOWN && m.wParam == vk && !seen) {
-        seen = true;
-        consumed = AfxPreTranslateMessage(&m) != FALSE;
-        if (consumed) continue;
-      }
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-    UiSendKey(EditHwnd(), vk, mods, u"", false);
-    PumpMessages();
-    EXPECT_TRUE(seen);
-    return consumed;
+    return PressOffered(vk, mods, [](MSG& m) { return AfxPreTranslateMessage(&m) != FALSE; });
   }
 };
 
-TEST_F(ContextMenu, GreyingFollowsTheStateAndTheTextsAreTheResources) {
+TEST_F(ContextMenu, GreyingFollowsTheStateAndTheTextsAreExact) {
   CMenuRecorder menus;
   for (const State& s : AllStates()) {
     SCOPED_TRACE(Describe(s));

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,28 @@ class HostedCtrl : public ::testing::Test {
   void Put(const std::u16string& name, const Var& v) {
     EXPECT_EQ(Disp().Put(name, v).hr, S_OK);
     PumpMessages();
+  }
+  // A key down as a host's loop takes it: the key-down message offered to
+  // offer (a pre-translation), dispatched when not taken, the other messages
+  // of the press dispatched as usual; then the key released. Whether offer
+  // took it.
+  bool PressOffered(UINT vk, UINT mods, const std::function<bool(MSG&)>& offer) {
+    UiSendKey(EditHwnd(), vk, mods, u"", true);
+    bool taken = false, seen = false;
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_KEYDOWN && m.wParam == vk && !seen) {
+        seen = true;
+        taken = offer(m);
+        if (taken) continue;
+      }
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+    UiSendKey(EditHwnd(), vk, mods, u"", false);
+    PumpMessages();
+    EXPECT_TRUE(seen);
+    return taken;
   }
   // Repaints the whole control now and returns what the editor and the
   // control window drew.

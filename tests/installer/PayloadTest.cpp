@@ -1,15 +1,18 @@
 // The payload the build makes: the sample archive as lha reads it (level-2
 // headers, the archive's CRCs), archives from lzhpack whose header size is a
-// multiple of 256, and the help's key table listing every shortcut the
-// control's context menu shows.
+// multiple of 256, and the help's key table, which is the editor's command
+// table.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "base/CodePage.h"
+#include "commands/CommandTable.h"
 #include "testkit/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -55,24 +58,42 @@ TEST_F(PayloadTest, HeadersOfEveryLengthRead) {
   EXPECT_NE(std::system(("'" LZHPACK_PATH "' '" + work / "u.lzh" + "' a/b='" + work / "data" + "' 2>/dev/null").c_str()), 0);
 }
 
-TEST_F(PayloadTest, TheHelpListsEveryShortcutOfTheContextMenu) {
-  // Compared without case: the menu writes "Ctrl+TAB", the help "Ctrl+Tab".
-  auto lower = [](std::string t) {
-    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return t;
-  };
-  std::string help = lower(ReadNativeFile(PAYLOAD_DIR "/Tolvar.hlp"));
-  std::string menu = ReadNativeFile(CONTROL_RESOURCES);
-  std::regex shortcut(R"re(\\t((?:Ctrl\+|Shift\+)?[A-Z0-9]+)")re");
-  int n = 0;
-  for (std::sregex_iterator m(menu.begin(), menu.end(), shortcut), e; m != e; ++m, ++n) {
-    std::string key = (*m)[1];
-    if (key.rfind("Shift+", 0) == 0) key = key.substr(6);  // the Shift form is described with the key
-    EXPECT_NE(help.find("<td>" + lower(key) + "</td>"), std::string::npos) << key;
+// The manual's key table is the command table's keys with their wording, in
+// its order, and the two keys the template adds; every shortcut the context
+// menu shows is among them.
+TEST(HelpKeyTable, IsTheCommandTable) {
+  const std::string help = ReadNativeFile(PAYLOAD_DIR "/Tolvar.hlp");
+  const size_t from = help.find("<a name=\"keys\">");
+  ASSERT_NE(from, std::string::npos);
+  const size_t to = help.find("</table>", from);
+  ASSERT_NE(to, std::string::npos);
+  const std::string keys = help.substr(from, to - from);
+  std::vector<std::pair<std::string, std::string>> rows;
+  const std::regex row(R"re(<tr><td>([^<]*)</td><td>([^<]*)</td></tr>)re");
+  for (std::sregex_iterator m(keys.begin(), keys.end(), row), e; m != e; ++m) rows.emplace_back((*m)[1], (*m)[2]);
+
+  std::vector<std::pair<std::string, std::string>> want;
+  for (const EditorCommand& c : EditorCommands()) {
+    if (!c.key.vk) continue;
+    ASSERT_NE(c.pszHelp, nullptr) << KeyText(c.key) << " has no wording in the manual";
+    want.emplace_back(Cp932ToUtf8(KeyText(c.key)), Cp932ToUtf8(c.pszHelp));
   }
-  EXPECT_GT(n, 10);
-  // Every key the editor takes has its wording in the manual.
-  EXPECT_EQ(help.find("undescribed"), std::string::npos);
+  want.emplace_back("Insert", Cp932ToUtf8("挿入モードと上書きモードを切り替えます"));
+  want.emplace_back("Backspace", Cp932ToUtf8("カーソルの前の 1 文字、または選択範囲を削除します"));
+  EXPECT_EQ(rows, want);
+  EXPECT_GT(rows.size(), 20u);
+
+  int menuKeys = 0;
+  for (const EditorCommand& c : EditorCommands()) {
+    if (!c.pszMenu) continue;
+    const std::string item = MenuItemText(c);
+    const size_t tab = item.find('\t');
+    ASSERT_NE(tab, std::string::npos) << c.pszMenu << " shows no key";
+    EXPECT_NE(keys.find("<tr><td>" + Cp932ToUtf8(item.substr(tab + 1)) + "</td>"), std::string::npos) << item;
+    ++menuKeys;
+  }
+  EXPECT_EQ(menuKeys, 16);
+  EXPECT_EQ(help.find("UNDESCRIBED"), std::string::npos);
 }
 
 }  // namespace
