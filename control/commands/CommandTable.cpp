@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "ole/OleCommandTarget.h"
 #include "res/TolvarRes.h"
 #include "shell/TolvarCtrl.h"
 #include "ui/Menu.h"
@@ -51,19 +52,19 @@ const EditorCommand kCommands[] = {
     {0, Any(VK_DELETE), nullptr, 0, "選択範囲、またはカーソル位置の 1 文字を削除します", nullptr,
      PassKey<VK_DELETE>},
     {ID_EDIT_UNDO, Ctrl('U'), "元に戻す(&U)", 1, "元に戻します", CanUndoNow,
-     [](CHexEditWnd& e, LPARAM) { e.Undo(); }},
+     [](CHexEditWnd& e, LPARAM) { e.Undo(); }, OLECMDID_UNDO},
     {ID_EDIT_REDO, Ctrl('R'), "やり直し(&R)", 1, "やり直します", CanRedoNow,
-     [](CHexEditWnd& e, LPARAM) { e.Redo(); }},
+     [](CHexEditWnd& e, LPARAM) { e.Redo(); }, OLECMDID_REDO},
     {ID_EDIT_CUT, Ctrl('X'), "切り取り(&X)", 2, "選択範囲を切り取ります", CanCut,
-     [](CHexEditWnd& e, LPARAM) { e.Cut(); }},
+     [](CHexEditWnd& e, LPARAM) { e.Cut(); }, OLECMDID_CUT},
     {ID_EDIT_COPY, Ctrl('C'), "ｺﾋﾟｰ(&C)", 2, "選択範囲をコピーします", HasSelection,
-     [](CHexEditWnd& e, LPARAM) { e.Copy(); }},
+     [](CHexEditWnd& e, LPARAM) { e.Copy(); }, OLECMDID_COPY},
     {ID_DUMP_COPY, Ctrl('D'), "ﾀﾞﾝﾌﾟｺﾋﾟｰ(&D)", 2, "選択範囲を 16 進数の文字列としてコピーします", HasSelection,
      [](CHexEditWnd& e, LPARAM) { e.DumpCopy(); }},
     {ID_EDIT_PASTE, Ctrl('V'), "貼り付け(&V)", 2, "貼り付けます", CanPasteNow,
-     [](CHexEditWnd& e, LPARAM) { e.Paste(); }},
+     [](CHexEditWnd& e, LPARAM) { e.Paste(); }, OLECMDID_PASTE},
     {ID_EDIT_FIND, Ctrl('F'), "検索(&F)", 3, "検索ダイアログを開きます", nullptr,
-     [](CHexEditWnd& e, LPARAM) { e.RunFindDialog(); }},
+     [](CHexEditWnd& e, LPARAM) { e.RunFindDialog(); }, OLECMDID_FIND},
     {ID_FIND_NEXT, {VK_F3, 0, kKeyShift}, "次へ検索（↓）(&N)", 3, "前回の検索を下へ繰り返します", HasSearchData,
      [](CHexEditWnd& e, LPARAM) { FindAgain(e, 0); }},
     {ID_FIND_PREV, {VK_F3, kKeyShift, kKeyShift}, "前へ検索（↑）(&B)", 3, "前回の検索を上へ繰り返します",
@@ -77,7 +78,7 @@ const EditorCommand kCommands[] = {
     {ID_EDIT_REPLACE, Any(VK_F5), "置換(&L)", 5, "置換ダイアログを開きます（読み取り専用では無効）", Writable,
      [](CHexEditWnd& e, LPARAM) { e.RunReplaceDialog(); }},
     {ID_SELECT_ALL, Ctrl('A'), "全てを選択(&A)", 6, "全てを選択します", nullptr,
-     [](CHexEditWnd& e, LPARAM) { e.SelectRange(0, e.DataLength()); }},
+     [](CHexEditWnd& e, LPARAM) { e.SelectRange(0, e.DataLength()); }, OLECMDID_SELECTALL},
     {ID_SELECT_ADDRESS, Ctrl('L'), "ｱﾄﾞﾚｽ指定選択(&Z)", 6, "アドレス指定選択ダイアログを開きます", nullptr,
      [](CHexEditWnd& e, LPARAM) { e.RunSelectDialog(); }},
     {ID_SWITCH_PANE, Ctrl(VK_TAB), "入力切り替え(&M)", 7, "16 進ペインとテキストペインを切り替えます", HasTextPane,

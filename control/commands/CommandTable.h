@@ -1,8 +1,9 @@
 // The editor's commands in one table: for each, its command id, its key,
 // its place and text in the context menu, the rule that says whether it can
-// run now, what runs it, and its line in the manual. The key translation, the
-// context menu with its greying, the command routing and the manual's key
-// table are all read from here, so that they cannot disagree.
+// run now, what runs it, its line in the manual and the standard command a
+// container knows it by. The key translation, the context menu with its
+// greying, the command routing, the container's command map and the
+// manual's key table are all read from here, so that they cannot disagree.
 #pragma once
 #include <span>
 #include <string>
@@ -32,6 +33,9 @@ struct EditorCommand {
   bool (*pfnEnabled)(CHexEditWnd& e);
   // Runs it; lKeyData is the key message's lParam, 0 from the menu.
   void (*pfnRun)(CHexEditWnd& e, LPARAM lKeyData);
+  // The standard OLE command (OLECMDID_) a container's Edit menu knows it
+  // by; 0 for none.
+  ULONG nOleCmd = 0;
 };
 
 using CommandTable = std::span<const EditorCommand>;
