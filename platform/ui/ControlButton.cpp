@@ -15,17 +15,171 @@
 namespace ui {
 namespace {
 
+QAbstractButton* AsButton(HWND h) {
+  Window* w = FromHandle(h);
+  return w ? dynamic_cast<QAbstractButton*>(w->widget) : nullptr;
+}
+
+// The focused push button shows as the default one, as Enter presses it;
+// without a focused push button the dialog's default button shows so again.
+void ShowDefault(HWND parent, HWND focused) {
+  WORD defId = LOWORD(SendMessageA(parent, DM_GETDEFID, 0, 0));
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    int t = ButtonType(c);
+    if (t != BS_PUSHBUTTON && t != BS_DEFPUSHBUTTON) continue;
+    if (auto* p = dynamic_cast<QPushButton*>(AsButton(c)))
+      p->setDefault(focused ? c == focused : GetDlgCtrlID(c) == defId);
+  }
+}
+
+// What every kind of button does with its messages; the widgets below show
+// it. A click by mouse, Space or BM_CLICK comes here as BM_CLICK.
+class CButtonControl : public CControl {
+ public:
+  using CControl::CControl;
+
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+    switch (msg) {
+      case WM_NCCREATE:
+      case WM_SETTEXT: {
+        LRESULT r = DefWindowProcA(m_hWnd, msg, wp, lp);
+        if (Window* w = FromHandle(m_hWnd)) ShowText(QtText(w->text));
+        return r;
+      }
+      case WM_GETDLGCODE: return DlgCode();
+      case BM_GETCHECK: return GetCheck();
+      case BM_SETCHECK: SetCheck(wp); return 0;
+      case BM_GETSTATE: return GetState();
+      case BM_SETSTATE:
+        if (QAbstractButton* b = Button()) b->setDown(wp != 0);
+        return 0;
+      case BM_SETSTYLE: SetStyle(wp); return 0;
+      case BM_CLICK: Click(); return 0;
+      case WM_KEYDOWN:
+        if (wp == VK_SPACE && Type() != BS_GROUPBOX) {
+          if (QAbstractButton* b = Button()) b->setDown(true);
+          return 0;
+        }
+        break;
+      case WM_KEYUP:
+        if (wp == VK_SPACE) {
+          SpaceUp();
+          return 0;
+        }
+        break;
+      case WM_SETFOCUS:
+        if (IsPush(Type())) ShowDefault(GetParent(m_hWnd), m_hWnd);
+        break;
+      case WM_KILLFOCUS: KillFocus(reinterpret_cast<HWND>(wp)); break;
+    }
+    return Default(msg, wp, lp);
+  }
+
+ protected:
+  // The Qt button; null for a group box.
+  virtual QAbstractButton* Button() = 0;
+  virtual void ShowText(const QString& text) = 0;
+
+ private:
+  static bool IsPush(int type) { return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON; }
+  int Type() const { return ButtonType(m_hWnd); }
+
+  LRESULT DlgCode() const {
+    switch (Type()) {
+      case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+      case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+      case BS_RADIOBUTTON:
+      case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+      case BS_GROUPBOX: return DLGC_STATIC;
+    }
+    return DLGC_BUTTON;
+  }
+
+  LRESULT GetCheck() {
+    QAbstractButton* b = Button();
+    if (auto* c = dynamic_cast<QCheckBox*>(b))
+      return c->checkState() == Qt::Checked            ? BST_CHECKED
+             : c->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE
+                                                       : BST_UNCHECKED;
+    return b && b->isCheckable() && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+  }
+
+  void SetCheck(WPARAM state) {
+    QAbstractButton* b = Button();
+    if (!b || IsPush(Type())) return;
+    if (auto* c = dynamic_cast<QCheckBox*>(b))
+      c->setCheckState(state == BST_CHECKED                          ? Qt::Checked
+                       : state == BST_INDETERMINATE && c->isTristate() ? Qt::PartiallyChecked
+                                                                       : Qt::Unchecked);
+    else
+      b->setChecked(state == BST_CHECKED);
+  }
+
+  LRESULT GetState() {
+    QAbstractButton* b = Button();
+    LRESULT s = SendMessageA(m_hWnd, BM_GETCHECK, 0, 0);
+    if (b && b->isDown()) s |= BST_PUSHED;
+    if (GetFocus() == m_hWnd) s |= BST_FOCUS;
+    return s;
+  }
+
+  void SetStyle(WPARAM style) {
+    DWORD was = static_cast<DWORD>(GetWindowLongA(m_hWnd, GWL_STYLE));
+    SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>((was & ~0xFFFFu) | (style & 0xFFFF)));
+    if (auto* p = dynamic_cast<QPushButton*>(Button())) p->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+  }
+
+  void Click() {
+    if (!IsWindowEnabled(m_hWnd)) return;
+    HWND self = m_hWnd;  // the parent's handler may destroy the button
+    QAbstractButton* b = Button();
+    switch (Type()) {
+      case BS_AUTOCHECKBOX:
+        if (b) b->setChecked(!b->isChecked());
+        break;
+      case BS_AUTO3STATE:
+        if (auto* c = dynamic_cast<QCheckBox*>(b))
+          c->setCheckState(c->checkState() == Qt::Unchecked ? Qt::Checked
+                           : c->checkState() == Qt::Checked ? Qt::PartiallyChecked
+                                                            : Qt::Unchecked);
+        break;
+      case BS_AUTORADIOBUTTON: CheckRadioInGroup(self); break;
+    }
+    NotifyParent(self, BN_CLICKED);
+  }
+
+  void SpaceUp() {
+    QAbstractButton* b = Button();
+    if (b && b->isDown()) {
+      b->setDown(false);
+      Click();
+    }
+  }
+
+  void KillFocus(HWND next) {
+    if (QAbstractButton* b = Button()) b->setDown(false);
+    HWND parent = GetParent(m_hWnd);
+    int nt = next && GetParent(next) == parent ? ButtonType(next) : -1;
+    if (IsPush(Type()) && !IsPush(nt)) ShowDefault(parent, nullptr);
+  }
+};
+
 // Mouse input of a button becomes its click; keys go to the queue.
 template <class Base>
-class CButtonWidget : public Base {
+class CButtonWidget : public Base, public CButtonControl {
  public:
-  CButtonWidget(HWND h, QWidget* parent) : Base(parent), m_hWnd(h) {
+  CButtonWidget(HWND h, QWidget* parent) : Base(parent), CButtonControl(h) {
     this->setFocusPolicy(Qt::ClickFocus);
     this->setAutoDefault(false);
   }
-  HWND m_hWnd;
 
  protected:
+  QAbstractButton* Button() override { return this; }
+  void ShowText(const QString& text) override {
+    this->setText(text);
+    this->setShortcut(QKeySequence());  // mnemonics are the dialog manager's
+  }
+
   bool event(QEvent* e) override {
     if (ForwardQtInput(m_hWnd, e)) return true;
     switch (e->type()) {
@@ -75,16 +229,20 @@ class CRadio : public QRadioButton {
 
 // A group box: an etched frame with its caption, drawn by hand so that its
 // mnemonic stays the dialog's and never becomes a Qt shortcut.
-class CGroupBox : public QWidget {
+class CGroupBox : public QWidget, public CButtonControl {
  public:
-  CGroupBox(HWND h, QWidget* parent) : QWidget(parent), m_hWnd(h) {
+  CGroupBox(HWND h, QWidget* parent) : QWidget(parent), CButtonControl(h) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
-  HWND m_hWnd;
-  QString m_text;
 
  protected:
+  QAbstractButton* Button() override { return nullptr; }
+  void ShowText(const QString& text) override {
+    m_text = text;
+    update();
+  }
+
   bool event(QEvent* e) override { return ForwardQtInput(m_hWnd, e) || QWidget::event(e); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -112,54 +270,10 @@ class CGroupBox : public QWidget {
       p.drawLine(ux, fm.ascent() + 1, ux + fm.horizontalAdvance(plain.mid(mn, 1)) - 1, fm.ascent() + 1);
     }
   }
+
+ private:
+  QString m_text;
 };
-
-QAbstractButton* AsButton(HWND h) {
-  Window* w = FromHandle(h);
-  return w ? dynamic_cast<QAbstractButton*>(w->widget) : nullptr;
-}
-
-void ShowText(HWND h) {
-  Window* w = FromHandle(h);
-  if (!w || !w->widget) return;
-  if (auto* g = dynamic_cast<CGroupBox*>(w->widget)) {
-    g->m_text = QtText(w->text);
-    g->update();
-  } else if (auto* b = dynamic_cast<QAbstractButton*>(w->widget)) {
-    b->setText(QtText(w->text));
-    b->setShortcut(QKeySequence());  // mnemonics are the dialog manager's
-  }
-}
-
-void Click(HWND h) {
-  if (!IsWindowEnabled(h)) return;
-  QAbstractButton* b = AsButton(h);
-  switch (ButtonType(h)) {
-    case BS_AUTOCHECKBOX:
-      if (b) b->setChecked(!b->isChecked());
-      break;
-    case BS_AUTO3STATE:
-      if (auto* c = dynamic_cast<QCheckBox*>(b))
-        c->setCheckState(c->checkState() == Qt::Unchecked ? Qt::Checked
-                         : c->checkState() == Qt::Checked ? Qt::PartiallyChecked
-                                                          : Qt::Unchecked);
-      break;
-    case BS_AUTORADIOBUTTON: CheckRadioInGroup(h); break;
-  }
-  NotifyParent(h, BN_CLICKED);
-}
-
-// The focused push button shows as the default one, as Enter presses it;
-// without a focused push button the dialog's default button shows so again.
-void ShowDefault(HWND parent, HWND focused) {
-  WORD defId = LOWORD(SendMessageA(parent, DM_GETDEFID, 0, 0));
-  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    int t = ButtonType(c);
-    if (t != BS_PUSHBUTTON && t != BS_DEFPUSHBUTTON) continue;
-    if (auto* p = dynamic_cast<QPushButton*>(AsButton(c)))
-      p->setDefault(focused ? c == focused : GetDlgCtrlID(c) == defId);
-  }
-}
 
 }  // namespace
 
@@ -191,99 +305,6 @@ QWidget* MakeButton(Window* w, QWidget* parent) {
   }
   r->hide();
   return r;
-}
-
-LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  int type = ButtonType(h);
-  switch (msg) {
-    case WM_NCCREATE:
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProcA(h, msg, wp, lp);
-      ShowText(h);
-      return r;
-    }
-    case WM_NCDESTROY:
-      if (Window* w = FromHandle(h)) {
-        if (auto* g = dynamic_cast<CGroupBox*>(w->widget)) g->m_hWnd = nullptr;
-        if (auto* b = dynamic_cast<CButtonWidget<CPush>*>(w->widget)) b->m_hWnd = nullptr;
-        if (auto* b = dynamic_cast<CButtonWidget<CCheck>*>(w->widget)) b->m_hWnd = nullptr;
-        if (auto* b = dynamic_cast<CButtonWidget<CRadio>*>(w->widget)) b->m_hWnd = nullptr;
-      }
-      break;
-    case WM_GETDLGCODE:
-      switch (type) {
-        case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        case BS_GROUPBOX: return DLGC_STATIC;
-      }
-      return DLGC_BUTTON;
-    case BM_GETCHECK: {
-      auto* c = dynamic_cast<QCheckBox*>(AsButton(h));
-      if (c) return c->checkState() == Qt::Checked ? BST_CHECKED
-                    : c->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE
-                                                              : BST_UNCHECKED;
-      QAbstractButton* b = AsButton(h);
-      return b && b->isCheckable() && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
-    }
-    case BM_SETCHECK: {
-      QAbstractButton* b = AsButton(h);
-      if (!b || type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) return 0;
-      if (auto* c = dynamic_cast<QCheckBox*>(b))
-        c->setCheckState(wp == BST_CHECKED ? Qt::Checked : wp == BST_INDETERMINATE && c->isTristate()
-                                                              ? Qt::PartiallyChecked
-                                                              : Qt::Unchecked);
-      else
-        b->setChecked(wp == BST_CHECKED);
-      return 0;
-    }
-    case BM_GETSTATE: {
-      QAbstractButton* b = AsButton(h);
-      LRESULT s = SendMessageA(h, BM_GETCHECK, 0, 0);
-      if (b && b->isDown()) s |= BST_PUSHED;
-      if (GetFocus() == h) s |= BST_FOCUS;
-      return s;
-    }
-    case BM_SETSTATE:
-      if (QAbstractButton* b = AsButton(h)) b->setDown(wp != 0);
-      return 0;
-    case BM_SETSTYLE: {
-      DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
-      SetWindowLongA(h, GWL_STYLE, static_cast<LONG>((style & ~0xFFFFu) | (wp & 0xFFFF)));
-      if (auto* p = dynamic_cast<QPushButton*>(AsButton(h))) p->setDefault((wp & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
-      return 0;
-    }
-    case BM_CLICK: Click(h); return 0;
-    case WM_KEYDOWN:
-      if (wp == VK_SPACE && type != BS_GROUPBOX) {
-        if (QAbstractButton* b = AsButton(h)) b->setDown(true);
-        return 0;
-      }
-      break;
-    case WM_KEYUP:
-      if (wp == VK_SPACE) {
-        QAbstractButton* b = AsButton(h);
-        if (b && b->isDown()) {
-          b->setDown(false);
-          Click(h);
-        }
-        return 0;
-      }
-      break;
-    case WM_SETFOCUS:
-      if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) ShowDefault(GetParent(h), h);
-      break;
-    case WM_KILLFOCUS: {
-      if (QAbstractButton* b = AsButton(h)) b->setDown(false);
-      HWND next = reinterpret_cast<HWND>(wp);
-      int nt = next && GetParent(next) == GetParent(h) ? ButtonType(next) : -1;
-      if ((type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) && nt != BS_PUSHBUTTON && nt != BS_DEFPUSHBUTTON)
-        ShowDefault(GetParent(h), nullptr);
-      break;
-    }
-  }
-  return ControlDefault(h, msg, wp, lp);
 }
 
 }  // namespace ui

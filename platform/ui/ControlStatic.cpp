@@ -7,9 +7,9 @@
 namespace ui {
 namespace {
 
-class CStaticWidget : public QLabel {
+class CStaticWidget : public QLabel, public CControl {
  public:
-  CStaticWidget(Window* w, QWidget* parent) : QLabel(parent), m_hWnd(w->handle) {
+  CStaticWidget(Window* w, QWidget* parent) : QLabel(parent), CControl(w->handle) {
     setTextFormat(Qt::RichText);
     setFocusPolicy(Qt::NoFocus);
     DWORD type = w->style & SS_TYPEMASK;
@@ -23,17 +23,28 @@ class CStaticWidget : public QLabel {
     setIndent(0);
     setMargin(0);
   }
-  HWND m_hWnd;
+
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+    switch (msg) {
+      case WM_NCCREATE:
+      case WM_SETTEXT: {
+        LRESULT r = DefWindowProcA(m_hWnd, msg, wp, lp);
+        ShowText();
+        return r;
+      }
+      case WM_GETDLGCODE: return DLGC_STATIC;
+    }
+    return Default(msg, wp, lp);
+  }
 
  protected:
   bool event(QEvent* e) override { return ForwardQtInput(m_hWnd, e) || QLabel::event(e); }
-};
 
-void ShowText(HWND h) {
-  Window* w = FromHandle(h);
-  if (!w || !w->widget) return;
-  static_cast<QLabel*>(w->widget)->setText(MnemonicHtml(w->text, !(w->style & SS_NOPREFIX)));
-}
+ private:
+  void ShowText() {
+    if (Window* w = FromHandle(m_hWnd)) setText(MnemonicHtml(w->text, !(w->style & SS_NOPREFIX)));
+  }
+};
 
 }  // namespace
 
@@ -41,19 +52,6 @@ QWidget* MakeStatic(Window* w, QWidget* parent) {
   auto* l = new CStaticWidget(w, parent);
   l->hide();
   return l;
-}
-
-LRESULT StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_NCCREATE:
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProcA(h, msg, wp, lp);
-      ShowText(h);
-      return r;
-    }
-    case WM_GETDLGCODE: return DLGC_STATIC;
-  }
-  return ControlDefault(h, msg, wp, lp);
 }
 
 }  // namespace ui

@@ -23,11 +23,54 @@ QString MnemonicHtml(const std::string& cp932, bool prefix);
 // What every control does with a message no class handles itself.
 LRESULT ControlDefault(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
-// The classes' procedures and widget factories.
-LRESULT StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
-LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
-LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
-LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+// Marks a stretch of a control's own work (setting up its text, handling a
+// typed key) for as long as a scope lasts, so that what the widget reports
+// meanwhile is told apart from what the user does; the mark nests and is
+// taken off on every way out.
+class CReentryGuard {
+ public:
+  class Scope {
+   public:
+    explicit Scope(CReentryGuard& g) : m_guard(g) { ++m_guard.m_depth; }
+    ~Scope() { --m_guard.m_depth; }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    CReentryGuard& m_guard;
+  };
+  bool Active() const { return m_depth > 0; }
+
+ private:
+  int m_depth = 0;
+};
+
+// A dialog control: the window procedure of its class, kept by the widget
+// that shows the window. m_hWnd is null once the window is gone, while Qt may
+// still hold the widget.
+class CControl {
+ public:
+  explicit CControl(HWND h) : m_hWnd(h) {}
+  virtual ~CControl() = default;
+  CControl(const CControl&) = delete;
+  CControl& operator=(const CControl&) = delete;
+
+  // The control behind a window of the control classes; null for others.
+  static CControl* Of(HWND h);
+  virtual LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) { return Default(msg, wp, lp); }
+  // The window is going (WM_NCDESTROY, which ControlProc answers itself).
+  virtual void OnNcDestroy() {}
+
+  HWND m_hWnd;
+
+ protected:
+  LRESULT Default(UINT msg, WPARAM wp, LPARAM lp) { return ControlDefault(m_hWnd, msg, wp, lp); }
+};
+
+// The window procedure of every control class: the window's CControl.
+LRESULT ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
+// The classes' widget factories; each widget is the window's CControl.
 QWidget* MakeStatic(Window* w, QWidget* parent);
 QWidget* MakeButton(Window* w, QWidget* parent);
 QWidget* MakeEdit(Window* w, QWidget* parent);

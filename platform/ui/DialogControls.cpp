@@ -64,6 +64,24 @@ LRESULT ControlDefault(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(h, msg, wp, lp);
 }
 
+CControl* CControl::Of(HWND h) {
+  Window* w = FromHandle(h);
+  return w ? dynamic_cast<CControl*>(w->widget) : nullptr;
+}
+
+LRESULT ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  CControl* c = CControl::Of(h);
+  if (!c || c->m_hWnd != h) return ControlDefault(h, msg, wp, lp);
+  if (msg == WM_NCDESTROY) {
+    // The widget may outlive the window (Qt deletes it later): it must not
+    // speak for the handle any more.
+    c->OnNcDestroy();
+    c->m_hWnd = nullptr;
+    return DefWindowProcA(h, msg, wp, lp);
+  }
+  return c->WindowProc(msg, wp, lp);
+}
+
 void NotifyParent(HWND h, WORD code) {
   HWND p = GetParent(h);
   if (p) SendMessageA(p, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), code), reinterpret_cast<LPARAM>(h));
@@ -96,17 +114,14 @@ void CheckRadioInGroup(HWND btn) {
 void RegisterControlClasses() {
   struct Entry {
     const char* name;
-    WNDPROC proc;
     WidgetFactory factory;
   };
-  const Entry entries[] = {{"Static", &StaticProc, &MakeStatic},
-                           {"Button", &ButtonProc, &MakeButton},
-                           {"Edit", &EditProc, &MakeEdit},
-                           {"ComboBox", &ComboProc, &MakeCombo}};
+  const Entry entries[] = {
+      {"Static", &MakeStatic}, {"Button", &MakeButton}, {"Edit", &MakeEdit}, {"ComboBox", &MakeCombo}};
   for (const Entry& e : entries) {
     WNDCLASSA wc{};
     wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-    wc.lpfnWndProc = e.proc;
+    wc.lpfnWndProc = &ControlProc;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = e.name;
     RegisterClassWithWidget(&wc, e.factory);
