@@ -3,6 +3,7 @@
 #include "base/Registry.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -17,7 +18,17 @@ unsigned g_generation = 0;
 
 namespace {
 
-std::string g_dbPath;
+// Never destroyed: a late call at the end of the program still finds it.
+std::string& DbPath() {
+  static std::string* s_path = new std::string;
+  return *s_path;
+}
+
+// Set once the program's end has closed the store.
+bool g_ended = false;
+// The process that opened g_db: a child of fork() must leave its parent's
+// connection alone.
+pid_t g_opener = 0;
 
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
@@ -45,13 +56,34 @@ bool MakeFolders(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Folds what the write-ahead log holds back into the database as far as no
+// reader of another process needs it, without waiting for one; the last
+// connection's close then folds the rest and removes the log, so that the
+// database file alone is the registry whenever no program runs.
 void CloseDb() {
-  if (g_db) sqlite3_close_v2(g_db);
+  if (!g_db) return;
+  sqlite3_wal_checkpoint_v2(g_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  sqlite3_close_v2(g_db);
   g_db = nullptr;
-  g_dbPath.clear();
 }
 
+// Every program of ours loads this library once; its end (exit(), a return
+// from main, or the library unloaded) closes the store here, whichever module
+// opened it and whatever module is gone by then.
+struct CStoreCloser {
+  ~CStoreCloser() {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (g_db && g_opener != ::getpid()) return;
+    g_ended = true;
+    CloseDb();
+  }
+} g_closer;
+
 }  // namespace
+
+void CloseIfEnded() {
+  if (g_ended) CloseDb();
+}
 
 LONG ErrorFromSqlite(int rc) {
   switch (rc & 0xFF) {
@@ -73,9 +105,11 @@ LONG ErrorFromSqlite(int rc) {
 LONG EnsureDb() {
   std::string folder = GetPrefixFolder();
   std::string path = folder + "/registry.db";
-  if (g_db && g_dbPath == path) return ERROR_SUCCESS;
+  if (g_db && DbPath() == path) return ERROR_SUCCESS;
   CloseDb();
-  ++g_generation;
+  // Handles outlive a close at the end of the program, not a move of the prefix.
+  if (DbPath() != path) ++g_generation;
+  DbPath().clear();
   if (!MakeFolders(folder)) return ERROR_REGISTRY_IO_FAILED;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
@@ -105,7 +139,8 @@ LONG EnsureDb() {
     return ErrorFromSqlite(rc);
   }
   g_db = db;
-  g_dbPath = path;
+  g_opener = ::getpid();
+  DbPath() = path;
   return ERROR_SUCCESS;
 }
 

@@ -29,6 +29,10 @@ LONG ErrorFromSqlite(int rc);
 // Opens the database of the current prefix (a test may have moved the prefix
 // since the last call). Caller holds g_lock.
 LONG EnsureDb();
+// Once the end of the program has closed the store, a late call (an exit
+// handler, a thread still running) opens it for itself and closes it again
+// here. Caller holds g_lock.
+void CloseIfEnded();
 
 class CStatement {
  public:
@@ -110,6 +114,10 @@ class CCall {
   sqlite3_int64 Target() const { return m_target; }
   const std::vector<std::string>& Names() const { return m_names; }
   LONG Commit() { return m_txn->Commit(); }
+  ~CCall() {
+    m_txn.reset();
+    CloseIfEnded();
+  }
 
  private:
   std::lock_guard<std::mutex> m_lock;

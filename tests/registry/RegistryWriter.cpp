@@ -1,5 +1,6 @@
 // Writes keys and values into the registry of $TOLVAR_PREFIX and reads each
-// back at once: registry_writer TAG COUNT. Exits 1 on the first failure.
+// back at once: registry_writer TAG COUNT [exit]. Exits 1 on the first
+// failure; with "exit", ends through exit() instead of returning from main.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,7 +9,7 @@
 #include "base/WinError.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "exit")) return 2;
   std::string tag = argv[1];
   int count = std::atoi(argv[2]);
   for (int i = 0; i < count; ++i) {
@@ -39,5 +40,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (argc == 4) std::exit(0);
   return 0;
 }
