@@ -46,8 +46,9 @@ HRESULT CHostForm::NewSite(IPropertyBag* pBag, std::unique_ptr<COleControlSite>*
   if (FAILED(hr)) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-    *pError = pBag ? HostText("the control refuses the form's properties (", u8"コントロールがフォームのプロパティを受け付けません (") + code + ")"
-                   : HostText("the control cannot be activated in the form (", u8"コントロールをフォームで活性化できません (") + code + ")";
+    *pError = (pBag ? tr("the control refuses the form's properties (%1)") : tr("the control cannot be activated in the form (%1)"))
+                  .arg(QString::fromLatin1(code))
+                  .toStdString();
     return hr;
   }
   m_strSource = how;
@@ -58,7 +59,7 @@ HRESULT CHostForm::NewSite(IPropertyBag* pBag, std::unique_ptr<COleControlSite>*
 BOOL CHostForm::CreateForm(int cx, int cy, std::string* pError) {
   LPCSTR cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
   if (!CreateEx(0, cls, "Form1", WS_OVERLAPPEDWINDOW, 0, 0, cx, cy, nullptr, nullptr)) {
-    *pError = HostText("the form window cannot be created", u8"フォームのウィンドウを作成できません");
+    *pError = tr("the form window cannot be created").toStdString();
     return FALSE;
   }
   if (FAILED(NewSite(nullptr, &m_pSite, pError))) {
@@ -96,18 +97,18 @@ BOOL CHostForm::IsFormDirty() const { return m_pSite && m_pSite->IsDirty(); }
 
 BOOL CHostForm::SaveForm(const std::string& path, std::string* pError) {
   if (!m_pSite) {
-    *pError = HostText("there is no control", u8"コントロールがありません");
+    *pError = tr("there is no control").toStdString();
     return FALSE;
   }
   CFormFile form;
   if (FAILED(m_pSite->SaveProperties(form.AddControl(kHostProgID, kControlName)))) {
-    *pError = HostText("the control did not save its properties", u8"コントロールがプロパティを保存しませんでした");
+    *pError = tr("the control did not save its properties").toStdString();
     return FALSE;
   }
   std::u16string wide;
   if (!WidePath(path, &wide, pError)) return FALSE;
   if (!form.Save(wide.c_str())) {
-    *pError = path + ": " + HostText("the form file cannot be written", u8"フォーム ファイルを書き込めません");
+    *pError = path + ": " + tr("the form file cannot be written").toStdString();
     return FALSE;
   }
   return TRUE;
@@ -128,7 +129,7 @@ LONG CallLong(IDispatch* d, const char* name, DispKind kind, std::vector<VARIANT
 
 BOOL CHostForm::LoadForm(const std::string& path, std::string* pError) {
   if (!m_pSite) {
-    *pError = HostText("there is no control", u8"コントロールがありません");
+    *pError = tr("there is no control").toStdString();
     return FALSE;
   }
   std::string why = WhyUnreadable(path);
@@ -141,16 +142,14 @@ BOOL CHostForm::LoadForm(const std::string& path, std::string* pError) {
   CFormFile form;
   CString err;
   if (!form.Load(wide.c_str(), &err)) {
-    *pError = path + ": " + HostText("not a form file: ", u8"フォーム ファイルではありません: ") +
-              Cp932ToUtf8(static_cast<LPCSTR>(err));
+    *pError = path + ": " + tr("not a form file: %1").arg(QString::fromStdString(Cp932ToUtf8(static_cast<LPCSTR>(err)))).toStdString();
     return FALSE;
   }
   CPropertyBag* pBag = nullptr;
   for (int i = 0; i < form.GetCount() && !pBag; ++i)
     if (form.GetControl(i).strClass.CompareNoCase(kHostProgID) == 0) pBag = form.GetControl(i).pBag;
   if (!pBag) {
-    *pError = path + ": " + HostText("the form holds no ", u8"フォームに ") + kHostProgID +
-              HostText(" control", u8" コントロールがありません");
+    *pError = path + ": " + tr("the form holds no %1 control").arg(QString::fromLatin1(kHostProgID)).toStdString();
     return FALSE;
   }
   // The new control takes the focus the old one had (or the form's), as the
@@ -196,8 +195,7 @@ BOOL CHostForm::LoadForm(const std::string& path, std::string* pError) {
     if (!moved) {
       site->Close();
       *pError = path + ": " +
-                HostText("the data could not be handed to the new control; the form was not loaded",
-                         u8"データを新しいコントロールに渡せなかったため、フォームを読み込みませんでした");
+                tr("the data could not be handed to the new control; the form was not loaded").toStdString();
       giveFocus(hFocus);
       return FALSE;
     }
@@ -265,7 +263,7 @@ BOOL CHostForm::LoadData(const std::string& path, std::string* pError) {
 BOOL CHostForm::SaveData(const std::string& path, std::string* pError) {
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    *pError = path + ": " + HostText("a folder, not a file", u8"フォルダーです (ファイルではありません)");
+    *pError = path + ": " + tr("a folder, not a file").toStdString();
     return FALSE;
   }
   std::u16string wide;
@@ -295,20 +293,18 @@ std::string WhyUnreadable(const std::string& path) {
   // waits for a writer, and a device may never end.
   struct stat st;
   if (stat(path.c_str(), &st) != 0)
-    return errno == ENOENT ? HostText("no such file", u8"ファイルがありません") : std::strerror(errno);
-  if (S_ISDIR(st.st_mode)) return HostText("a folder, not a file", u8"フォルダーです (ファイルではありません)");
+    return errno == ENOENT ? HostTr("CHostForm", "no such file").toStdString() : std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return HostTr("CHostForm", "a folder, not a file").toStdString();
   if (!S_ISREG(st.st_mode))
-    return HostText("not a regular file (a pipe, a device or a socket)",
-                    u8"通常のファイルではありません (パイプ、デバイスまたはソケット)");
+    return HostTr("CHostForm", "not a regular file (a pipe, a device or a socket)").toStdString();
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return HostText("cannot be read: ", u8"読み取れません: ") + std::strerror(errno);
+  if (fd < 0) return HostTr("CHostForm", "cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))).toStdString();
   close(fd);
   return "";
 }
 
 BOOL WidePath(const std::string& path, std::u16string* pWide, std::string* pError) {
   if (WidePathOfNative(path, pWide)) return TRUE;
-  *pError = path + ": " + HostText("the name is not UTF-8, so it cannot be passed on as it is",
-                                   u8"名前が UTF-8 ではないため、そのまま渡せません");
+  *pError = path + ": " + HostTr("CHostForm", "the name is not UTF-8, so it cannot be passed on as it is").toStdString();
   return FALSE;
 }

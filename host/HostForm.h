@@ -3,6 +3,7 @@
 // UserMode, and saves and loads the control's persisted properties as a text
 // form file.
 #pragma once
+#include <QCoreApplication>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "ui/Wnd.h"
 
 class CHostForm : public CWnd {
+  Q_DECLARE_TR_FUNCTIONS(CHostForm)
+
  public:
   CHostForm();
   ~CHostForm() override;

@@ -5,13 +5,11 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSet>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdio>
 #include <vector>
 
@@ -24,10 +22,10 @@ namespace {
 
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()); }
 std::string U(const QString& s) { return s.toStdString(); }
-// A text of the host in the locale's language.
-QString T(const char* en, const char8_t* ja) { return Q(HostText(en, ja)); }
 
 class CHostWindow : public QMainWindow {
+  Q_DECLARE_TR_FUNCTIONS(CHostWindow)
+
  public:
   bool Start(std::string* pError);
   // The files of the command line, once the window shows (so that an error
@@ -51,7 +49,7 @@ class CHostWindow : public QMainWindow {
 
  private:
   void BuildMenus();
-  static QString FormFilter() { return T("Forms (*.frm);;All files (*)", u8"フォーム (*.frm);;すべて (*)"); }
+  static QString FormFilter() { return tr("Forms (*.frm);;All files (*)"); }
   void UpdateTitle();
   bool AskToKeepChanges();  // false: the user cancelled
   void Fail(const std::string& text) { QMessageBox::warning(this, QStringLiteral("Tolvar Host"), Q(text)); }
@@ -74,8 +72,7 @@ bool CHostWindow::Start(std::string* pError) {
   // window's central widget, below the menus.
   const QWidgetList before = QApplication::topLevelWidgets();
   if (!m_form.CreateForm(720, 420, pError)) return false;
-  std::fprintf(stderr, "tolvar-host: %s%s\n", HostText("control from ", u8"コントロールの読み込み元: ").c_str(),
-               m_form.ControlSource().c_str());
+  std::fprintf(stderr, "tolvar-host: %s\n", qUtf8Printable(tr("control from %1").arg(Q(m_form.ControlSource()))));
   QWidget* formWidget = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (!before.contains(w) && w != this && w->windowTitle() == QStringLiteral("Form1")) formWidget = w;
@@ -111,29 +108,29 @@ void CHostWindow::BuildMenus() {
   // D, F, J, L, R, T, U, V or X, whatever Shift and Alt): while the control
   // has the focus it takes those first, as the active control does before
   // its container's accelerators.
-  QMenu* file = menuBar()->addMenu(T("&File", u8"ファイル(&F)"));
-  file->addAction(T("&Open...", u8"開く(&O)..."), this, [this] { OnOpen(); })->setShortcut(Qt::CTRL | Qt::Key_O);
-  file->addAction(T("Save &As...", u8"名前を付けて保存(&A)..."), this, [this] { OnSaveAs(); })
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->addAction(tr("&Open..."), this, [this] { OnOpen(); })->setShortcut(Qt::CTRL | Qt::Key_O);
+  file->addAction(tr("Save &As..."), this, [this] { OnSaveAs(); })
       ->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
   file->addSeparator();
-  file->addAction(T("&Load Form...", u8"フォームを開く(&L)..."), this, [this] { OnOpenForm(); });
-  file->addAction(T("&Save Form...", u8"フォームを保存(&S)..."), this, [this] { OnSaveForm(); });
+  file->addAction(tr("&Load Form..."), this, [this] { OnOpenForm(); });
+  file->addAction(tr("&Save Form..."), this, [this] { OnSaveForm(); });
   file->addSeparator();
-  file->addAction(T("E&xit", u8"終了(&X)"), this, [this] { close(); })->setShortcut(Qt::CTRL | Qt::Key_Q);
-  QMenu* edit = menuBar()->addMenu(T("&Edit", u8"編集(&E)"));
-  edit->addAction(T("&Properties...", u8"プロパティ(&P)..."), this, [this] { OnProperties(); });
-  m_designAction = edit->addAction(T("&Design Mode", u8"デザイン モード(&D)"));
+  file->addAction(tr("E&xit"), this, [this] { close(); })->setShortcut(Qt::CTRL | Qt::Key_Q);
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  edit->addAction(tr("&Properties..."), this, [this] { OnProperties(); });
+  m_designAction = edit->addAction(tr("&Design Mode"));
   m_designAction->setCheckable(true);
   connect(m_designAction, &QAction::toggled, this, [this](bool on) { OnDesignMode(on); });
-  QMenu* help = menuBar()->addMenu(T("&Help", u8"ヘルプ(&H)"));
-  help->addAction(T("&About Tolvar...", u8"バージョン情報(&A)..."), this, [this] { OnAbout(); });
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->addAction(tr("&About Tolvar..."), this, [this] { OnAbout(); });
 }
 
 void CHostWindow::UpdateTitle() {
-  QString name = m_dataPath.empty() ? T("(untitled)", u8"(無題)") : QFileInfo(Q(m_dataPath)).fileName();
+  QString name = m_dataPath.empty() ? tr("(untitled)") : QFileInfo(Q(m_dataPath)).fileName();
   QString state;
-  if (!m_form.GetUserMode()) state = T(" [design]", u8" [デザイン]");
-  else if (m_form.IsDataModified()) state = T(" [modified]", u8" [変更あり]");
+  if (!m_form.GetUserMode()) state = tr(" [design]");
+  else if (m_form.IsDataModified()) state = tr(" [modified]");
   QString title = name + state + QStringLiteral(" - Tolvar Host");
   if (windowTitle() != title) setWindowTitle(title);
 }
@@ -141,7 +138,7 @@ void CHostWindow::UpdateTitle() {
 bool CHostWindow::AskToKeepChanges() {
   if (!m_form.GetUserMode() || !m_form.IsDataModified()) return true;
   auto answer = QMessageBox::question(this, QStringLiteral("Tolvar Host"),
-                                      T("The data has changed. Save it?", u8"データが変更されています。保存しますか?"),
+                                      tr("The data has changed. Save it?"),
                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   if (answer == QMessageBox::Cancel) return false;
   if (answer == QMessageBox::Yes) return OnSaveAs();
@@ -150,7 +147,7 @@ bool CHostWindow::AskToKeepChanges() {
 
 void CHostWindow::OnOpen() {
   if (!AskToKeepChanges()) return;
-  QString path = QFileDialog::getOpenFileName(this, T("Open", u8"開く"), Q(m_dataPath));
+  QString path = QFileDialog::getOpenFileName(this, tr("Open"), Q(m_dataPath));
   if (path.isEmpty()) return;
   std::string err;
   if (m_form.LoadData(U(path), &err)) m_dataPath = U(path);
@@ -159,7 +156,7 @@ void CHostWindow::OnOpen() {
 }
 
 bool CHostWindow::OnSaveAs() {
-  QString path = QFileDialog::getSaveFileName(this, T("Save As", u8"名前を付けて保存"), Q(m_dataPath));
+  QString path = QFileDialog::getSaveFileName(this, tr("Save As"), Q(m_dataPath));
   if (path.isEmpty()) return false;
   std::string err;
   bool ok = m_form.SaveData(U(path), &err);
@@ -170,7 +167,7 @@ bool CHostWindow::OnSaveAs() {
 }
 
 void CHostWindow::OnOpenForm() {
-  QString path = QFileDialog::getOpenFileName(this, T("Load Form", u8"フォームを開く"), QString(), FormFilter());
+  QString path = QFileDialog::getOpenFileName(this, tr("Load Form"), QString(), FormFilter());
   if (path.isEmpty()) return;
   std::string err;
   if (!m_form.LoadForm(U(path), &err)) Fail(err);
@@ -180,7 +177,7 @@ void CHostWindow::OnOpenForm() {
 }
 
 void CHostWindow::OnSaveForm() {
-  QString path = QFileDialog::getSaveFileName(this, T("Save Form", u8"フォームを保存"), QStringLiteral("Form1.frm"),
+  QString path = QFileDialog::getSaveFileName(this, tr("Save Form"), QStringLiteral("Form1.frm"),
                                               FormFilter());
   if (path.isEmpty()) return;
   std::string err;
@@ -216,19 +213,6 @@ void CHostWindow::closeEvent(QCloseEvent* e) {
 }
 
 }  // namespace
-
-void LoadHostTranslations() {
-  static bool s_loaded = false;
-  if (s_loaded || !QCoreApplication::instance() || !HostSpeaksJapanese()) return;
-  s_loaded = true;
-  // Kept for the life of the process, as the application keeps using it.
-  auto* qt = new QTranslator;
-  if (qt->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(qt);
-  else
-    std::fprintf(stderr, "tolvar-host: %s\n",
-                 HostText("Qt's Japanese translation is missing", u8"Qt の日本語訳 (qtbase_ja.qm) が見つかりません").c_str());
-}
 
 int RunHostWindow(int argc, char** argv, const std::string& dataFile, const std::string& formFile, int quitAfterMs) {
   // The application object lives as long as the process (the window system

@@ -7,8 +7,3 @@
 // Runs the window until it is closed (or, when quitAfterMs is not 0, until
 // that much time has passed: for demonstrations and smoke tests); the exit code.
 int RunHostWindow(int argc, char** argv, const std::string& dataFile, const std::string& formFile, int quitAfterMs);
-
-// Qt's own texts (the standard buttons, the file, colour and font dialogs) in
-// the host's language: its Japanese translation under a Japanese locale.
-// Once the application object exists; later calls do nothing.
-void LoadHostTranslations();

@@ -89,9 +89,9 @@ void ShowColor(QPushButton* b, LONG c) {
 
 QString FontText(const std::string& face, double points) { return QString("%1, %2pt").arg(Q(face)).arg(points); }
 
-std::string ReadOnlyText() { return HostText("read-only", u8"読み取り専用"); }
-std::string RunTimeOnlyText() { return HostText("available at run time only", u8"実行時のみ使用できます"); }
-QString TitleText() { return Q(HostText("Properties", u8"プロパティ")); }
+std::string ReadOnlyText() { return HostTr("CPropertyDialog", "read-only").toStdString(); }
+std::string RunTimeOnlyText() { return HostTr("CPropertyDialog", "available at run time only").toStdString(); }
+QString TitleText() { return HostTr("CPropertyDialog", "Properties"); }
 
 QLabel* GreyLabel(const std::string& text) {
   auto* l = new QLabel(Q(text));

@@ -60,7 +60,7 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* err) {
     std::string a = argv[i];
     auto value = [&](std::string* out) {
       if (i + 1 >= argc) {
-        *err = a + HostText(" needs a value", u8" には値が要ります");
+        *err = HostTr("main", "%1 needs a value").arg(QString::fromLocal8Bit(a.c_str())).toStdString();
         return false;
       }
       *out = argv[++i];
@@ -80,9 +80,9 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* err) {
       char* end = nullptr;
       long ms = std::strtol(s.c_str(), &end, 10);
       if (s.empty() || *end || ms < 1 || ms > 86400000) {
-        *err = HostText("--quit-after wants milliseconds, 1 to 86400000, not \"",
-                        u8"--quit-after にはミリ秒 (1 から 86400000) を指定します。\"") +
-               s + "\"";
+        *err = HostTr("main", "--quit-after wants milliseconds, 1 to 86400000, not \"%1\"")
+                   .arg(QString::fromLocal8Bit(s.c_str()))
+                   .toStdString();
         return false;
       }
       o->quitAfterMs = static_cast<int>(ms);
@@ -90,42 +90,48 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* err) {
       std::string s;
       if (!value(&s)) return false;
       if (!ParseSize(s.c_str(), &o->cx, &o->cy)) {
-        *err = HostText("--size wants WIDTHxHEIGHT, each 1 to 8192, not \"",
-                        u8"--size には 幅x高さ (それぞれ 1 から 8192) を指定します。\"") +
-               s + "\"";
+        *err = HostTr("main", "--size wants WIDTHxHEIGHT, each 1 to 8192, not \"%1\"")
+                   .arg(QString::fromLocal8Bit(s.c_str()))
+                   .toStdString();
         return false;
       }
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-      *err = HostText("unknown option ", u8"不明なオプション ") + a;
+      *err = HostTr("main", "unknown option %1").arg(QString::fromLocal8Bit(a.c_str())).toStdString();
       return false;
     } else if (o->data.empty()) {
       o->data = a;
     } else {
-      *err = HostText("more than one data file", u8"データ ファイルは一つだけです");
+      *err = HostTr("main", "more than one data file").toStdString();
       return false;
     }
   }
   if (!o->script.empty() && !o->snapshot.empty()) {
-    *err = HostText("--script and --snapshot do not go together", u8"--script と --snapshot は一緒に使えません");
+    *err = HostTr("main", "--script and --snapshot do not go together").toStdString();
     return false;
   }
   if (!o->script.empty() && (!o->data.empty() || !o->form.empty())) {
-    *err = HostText("a script loads its own files (invoke LoadFrom, loadform)",
-                    u8"スクリプトは自分でファイルを読み込みます (invoke LoadFrom, loadform)");
+    *err = HostTr("main", "a script loads its own files (invoke LoadFrom, loadform)").toStdString();
     return false;
   }
   return true;
 }
 
+// The window system (and with it the application object) first, so that
+// the form's own texts are translated from the start.
+void StartHeadless() {
+  InitWindowSystem();
+  LoadHostTranslations();
+}
+
 int RunSnapshot(const Options& o) {
   CTellBoxes boxes;
+  StartHeadless();
   CHostForm form;
   std::string err;
   if (!form.CreateForm(o.cx, o.cy, &err)) {
     std::fprintf(stderr, "tolvar-host: %s\n", err.c_str());
     return 1;
   }
-  LoadHostTranslations();
   form.ShowWindow(SW_SHOW);
   if (!o.form.empty() && !form.LoadForm(o.form, &err)) {
     std::fprintf(stderr, "tolvar-host: %s\n", err.c_str());
@@ -138,10 +144,10 @@ int RunSnapshot(const Options& o) {
   UiPumpMessages();
   if (!form.ControlWindow())
     std::fprintf(stderr, "tolvar-host: %s\n",
-                 HostText("note: the control has no window", u8"注意: コントロールにウィンドウがありません").c_str());
+                 qUtf8Printable(HostTr("main", "note: the control has no window")));
   if (!UiSaveWidgetPng(form.GetSafeHwnd(), o.snapshot.c_str())) {
     std::fprintf(stderr, "tolvar-host: %s: %s\n", o.snapshot.c_str(),
-                 HostText("the picture cannot be written", u8"画像を書き込めません").c_str());
+                 qUtf8Printable(HostTr("main", "the picture cannot be written")));
     return 1;
   }
   std::printf("%s\n", o.snapshot.c_str());
@@ -160,13 +166,13 @@ int RunScript(const Options& o) {
     file.open(o.script, std::ios::binary);
     in = &file;
   }
+  StartHeadless();
   CHostForm form;
   std::string err;
   if (!form.CreateForm(o.cx, o.cy, &err)) {
     std::fprintf(stderr, "tolvar-host: %s\n", err.c_str());
     return 2;
   }
-  LoadHostTranslations();
   form.ShowWindow(SW_SHOW);
   UiPumpMessages();
   int failed;

@@ -1,0 +1,211 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja">
+<context>
+    <name>CHostForm</name>
+    <message>
+        <source>the control refuses the form&apos;s properties (%1)</source>
+        <translation>コントロールがフォームのプロパティを受け付けません (%1)</translation>
+    </message>
+    <message>
+        <source>the control cannot be activated in the form (%1)</source>
+        <translation>コントロールをフォームで活性化できません (%1)</translation>
+    </message>
+    <message>
+        <source>the form window cannot be created</source>
+        <translation>フォームのウィンドウを作成できません</translation>
+    </message>
+    <message>
+        <source>there is no control</source>
+        <translation>コントロールがありません</translation>
+    </message>
+    <message>
+        <source>the control did not save its properties</source>
+        <translation>コントロールがプロパティを保存しませんでした</translation>
+    </message>
+    <message>
+        <source>the form file cannot be written</source>
+        <translation>フォーム ファイルを書き込めません</translation>
+    </message>
+    <message>
+        <source>not a form file: %1</source>
+        <translation>フォーム ファイルではありません: %1</translation>
+    </message>
+    <message>
+        <source>the form holds no %1 control</source>
+        <translation>フォームに %1 コントロールがありません</translation>
+    </message>
+    <message>
+        <source>the data could not be handed to the new control; the form was not loaded</source>
+        <translation>データを新しいコントロールに渡せなかったため、フォームを読み込みませんでした</translation>
+    </message>
+    <message>
+        <source>a folder, not a file</source>
+        <translation>フォルダーです (ファイルではありません)</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>ファイルがありません</translation>
+    </message>
+    <message>
+        <source>not a regular file (a pipe, a device or a socket)</source>
+        <translation>通常のファイルではありません (パイプ、デバイスまたはソケット)</translation>
+    </message>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation>読み取れません: %1</translation>
+    </message>
+    <message>
+        <source>the name is not UTF-8, so it cannot be passed on as it is</source>
+        <translation>名前が UTF-8 ではないため、そのまま渡せません</translation>
+    </message>
+</context>
+<context>
+    <name>CHostWindow</name>
+    <message>
+        <source>Forms (*.frm);;All files (*)</source>
+        <translation>フォーム (*.frm);;すべて (*)</translation>
+    </message>
+    <message>
+        <source>control from %1</source>
+        <translation>コントロールの読み込み元: %1</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>ファイル(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>開く(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>名前を付けて保存(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>&amp;Load Form...</source>
+        <translation>フォームを開く(&amp;L)...</translation>
+    </message>
+    <message>
+        <source>&amp;Save Form...</source>
+        <translation>フォームを保存(&amp;S)...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>終了(&amp;X)</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>編集(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;Properties...</source>
+        <translation>プロパティ(&amp;P)...</translation>
+    </message>
+    <message>
+        <source>&amp;Design Mode</source>
+        <translation>デザイン モード(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>ヘルプ(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;About Tolvar...</source>
+        <translation>バージョン情報(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>(untitled)</source>
+        <translation>(無題)</translation>
+    </message>
+    <message>
+        <source> [design]</source>
+        <translation> [デザイン]</translation>
+    </message>
+    <message>
+        <source> [modified]</source>
+        <translation> [変更あり]</translation>
+    </message>
+    <message>
+        <source>The data has changed. Save it?</source>
+        <translation>データが変更されています。保存しますか?</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>名前を付けて保存</translation>
+    </message>
+    <message>
+        <source>Load Form</source>
+        <translation>フォームを開く</translation>
+    </message>
+    <message>
+        <source>Save Form</source>
+        <translation>フォームを保存</translation>
+    </message>
+</context>
+<context>
+    <name>CPropertyDialog</name>
+    <message>
+        <source>read-only</source>
+        <translation>読み取り専用</translation>
+    </message>
+    <message>
+        <source>available at run time only</source>
+        <translation>実行時のみ使用できます</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>プロパティ</translation>
+    </message>
+</context>
+<context>
+    <name>LoadHostTranslations</name>
+    <message>
+        <source>Qt&apos;s translation (qtbase_%1.qm) is missing</source>
+        <translation>Qt の翻訳 (qtbase_%1.qm) が見つかりません</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 には値が要ります</translation>
+    </message>
+    <message>
+        <source>--quit-after wants milliseconds, 1 to 86400000, not &quot;%1&quot;</source>
+        <translation>--quit-after にはミリ秒 (1 から 86400000) を指定します。&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--size wants WIDTHxHEIGHT, each 1 to 8192, not &quot;%1&quot;</source>
+        <translation>--size には 幅x高さ (それぞれ 1 から 8192) を指定します。&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>不明なオプション %1</translation>
+    </message>
+    <message>
+        <source>more than one data file</source>
+        <translation>データ ファイルは一つだけです</translation>
+    </message>
+    <message>
+        <source>--script and --snapshot do not go together</source>
+        <translation>--script と --snapshot は一緒に使えません</translation>
+    </message>
+    <message>
+        <source>a script loads its own files (invoke LoadFrom, loadform)</source>
+        <translation>スクリプトは自分でファイルを読み込みます (invoke LoadFrom, loadform)</translation>
+    </message>
+    <message>
+        <source>note: the control has no window</source>
+        <translation>注意: コントロールにウィンドウがありません</translation>
+    </message>
+    <message>
+        <source>the picture cannot be written</source>
+        <translation>画像を書き込めません</translation>
+    </message>
+</context>
+</TS>
