@@ -30,7 +30,7 @@ void CaretDown10000(benchmark::State& state) {
     e->GoToOffset(0);
     for (int i = 0; i < 10000; ++i) e->MoveCaret(16);
     PumpMessages();
-    if (e->m_nCaret != 160000) state.SkipWithError("the caret did not arrive");
+    if (e->View().Caret() != 160000) state.SkipWithError("the caret did not arrive");
   }
 }
 
@@ -42,12 +42,12 @@ void PageDownThrough16MiB(benchmark::State& state) {
   int64_t pages = 0;
   for (auto _ : state) {
     e->GoToOffset(0);
-    while (e->m_nCaret < kMaxDataLength) {
+    while (e->View().Caret() < kMaxDataLength) {
       e->MoveCaret(page);
       ++pages;
     }
     PumpMessages();
-    if (e->m_nTopRow != e->m_nMaxTopRow) state.SkipWithError("the view did not reach the end");
+    if (e->View().TopRow() != e->View().MaxTopRow()) state.SkipWithError("the view did not reach the end");
   }
   state.counters["pages"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
 }
@@ -65,7 +65,7 @@ void CaretMoveDown_View(benchmark::State& state) {
   PumpMessages();
   int step = 0;
   for (auto _ : state) {
-    if (scrolling && e->m_nCaret >= kMaxDataLength - 16) {
+    if (scrolling && e->View().Caret() >= kMaxDataLength - 16) {
       state.PauseTiming();
       e->GoToOffset(16 * (R - 1));
       PumpMessages();
@@ -84,7 +84,7 @@ void PageDown_View(benchmark::State& state) {
   e->GoToOffset(0);
   PumpMessages();
   for (auto _ : state) {
-    if (e->m_nTopRow >= e->m_nMaxTopRow) {
+    if (e->View().TopRow() >= e->View().MaxTopRow()) {
       state.PauseTiming();
       e->GoToOffset(0);
       PumpMessages();

@@ -36,7 +36,7 @@ void TypeText10000(benchmark::State& state) {
     h.loaded = -1;
     h.Load(LengthFor(bOverwrite));
     h.ctrl->m_bOverwrite = bOverwrite;
-    if (!e->m_bTextPane) e->SwitchPane();
+    if (!e->View().IsTextPane()) e->SwitchPane();
     e->GoToOffset(kAt);
     PumpMessages();
     state.ResumeTiming();
@@ -44,7 +44,7 @@ void TypeText10000(benchmark::State& state) {
       PostMessageA(e->m_hWnd, WM_CHAR, static_cast<WPARAM>('a' + i % 26), 1);
       PumpMessages();
     }
-    if (e->m_nCaret != kAt + kTyped || e->DataLength() != kMaxDataLength) state.SkipWithError("the text did not arrive");
+    if (e->View().Caret() != kAt + kTyped || e->DataLength() != kMaxDataLength) state.SkipWithError("the text did not arrive");
   }
 }
 

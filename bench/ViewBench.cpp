@@ -96,9 +96,8 @@ void OnPaint40(benchmark::State& state) {
   h.SetBytes(Japanese16());
   h.ctrl->m_nTextEncode = static_cast<LONG>(state.range(0));
   h.ctrl->m_pEdit->ClassifyAll();
-  h.ctrl->m_pEdit->m_nTopRow = 1000;
-  h.ctrl->m_pEdit->m_nAnchor = 1000 * 16 + 5;
-  h.ctrl->m_pEdit->m_nCaret = 1000 * 16 + 300;
+  h.ctrl->m_pEdit->ScrollTo(1000);
+  h.ctrl->m_pEdit->SetSel(1000 * 16 + 5, 1000 * 16 + 300, FALSE);
   CDC* pDC = h.ctrl->m_pEdit->GetDC();
   for (auto _ : state) h.ctrl->m_pEdit->OnPaint(pDC);
   h.ctrl->m_pEdit->ReleaseDC(pDC);

@@ -63,7 +63,7 @@ int CHexEditWnd::Paste() {
 }
 
 int CHexEditWnd::Cut() {
-  if (m_nAnchor == m_nCaret) return 0;
+  if (!m_view.HasSelection()) return 0;
   const int n = Copy();
   // As the Delete key does: recorded, and refused when read-only.
   DeleteChar(FALSE);
@@ -78,13 +78,13 @@ int CHexEditWnd::ReplaceSelection(CELL* pCells, int nCount) {
   m_nClassifyFrom = std::min(m_nClassifyFrom, r);
   HideEditCaret();
   const int newCaret = start + nCount, R = VisibleRows();
-  if (!IsOffsetVisible(newCaret, m_nTopRow, R)) {
-    m_nTopRow = std::max(0, newCaret / 16 - R / 2);
-    SetScrollPos(SB_VERT, m_nTopRow, TRUE);
+  if (!IsOffsetVisible(newCaret, m_view.TopRow(), R)) {
+    m_view.SetTopRow(std::max(0, newCaret / 16 - R / 2));
+    SetScrollPos(SB_VERT, m_view.TopRow(), TRUE);
   }
   CDC* pDC = GetDC();
   RedrawView(pDC);
-  m_bLowNibble = FALSE;
+  m_view.SetLowNibble(FALSE);
   SetSel(pDC, newCaret, newCaret, TRUE);
   ReleaseDC(pDC);
   return nCount;

@@ -13,7 +13,7 @@
 namespace {
 
 bool Writable(CHexEditWnd& e) { return !e.m_pCtrl->m_bReadOnly; }
-bool HasSelection(CHexEditWnd& e) { return e.SelStart() != e.SelEnd(); }
+bool HasSelection(CHexEditWnd& e) { return e.View().HasSelection(); }
 bool CanUndoNow(CHexEditWnd& e) { return e.CanUndo() != 0 && Writable(e); }
 bool CanRedoNow(CHexEditWnd& e) { return e.CanRedo() != 0 && Writable(e); }
 bool CanCut(CHexEditWnd& e) { return HasSelection(e) && Writable(e); }

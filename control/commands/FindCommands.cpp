@@ -41,14 +41,14 @@ int CHexEditWnd::FindNext(BOOL bShowCaret, BOOL bMessage) {
   const int p = FindMatch();
   if (p < 0) {
     if (bMessage) SearchMessage(kNotFound, MB_ICONEXCLAMATION);
-    if (m_nAnchor != m_nCaret) SetSel(m_nCaret, m_nCaret, TRUE);
+    if (m_view.HasSelection()) SetSel(m_view.Caret(), m_view.Caret(), TRUE);
     return -1;
   }
   const int L = m_nSearchLen;
   int from = p, to = p + L;
   ClassifyRange(from, to);
-  m_bLowNibble = FALSE;
-  if (m_bTextPane) SetInputPane(FALSE);
+  m_view.SetLowNibble(FALSE);
+  if (m_view.IsTextPane()) SetInputPane(FALSE);
   if (bShowCaret) HideEditCaret();
   const int R = VisibleRows();
   int counted = R;
@@ -56,7 +56,7 @@ int CHexEditWnd::FindNext(BOOL bShowCaret, BOOL bMessage) {
   GetClientRect(rc);
   const int h = m_pCtrl->m_nLineHeight;
   if (h > 0 && rc.Height() % h != 0 && R > 1) --counted;
-  const int top = m_nTopRow * 16, end = (m_nTopRow + counted) * 16;
+  const int top = m_view.TopRow() * 16, end = (m_view.TopRow() + counted) * 16;
   if (p < top || p >= end || p + L < top || p + L >= end) {
     ScrollTo(CentredTopRow(p + L, R));
   }
@@ -75,20 +75,20 @@ BOOL CHexEditWnd::ReplaceOne(BOOL bShowCaret, BOOL bMessage) {
   std::vector<CELL> cells(m_replaceData, m_replaceData + Rn);
   if (ReplaceRange(start, cells.data(), L, Rn, TRUE) < 0) return FALSE;
   if (m_nClassifyFrom > start) m_nClassifyFrom = RestartPoint(start);
-  m_nAnchor = m_nCaret = start + Rn;
+  m_view.Select(start + Rn, start + Rn, DataLength());
   const int q = FindMatch();
   const int a = q >= 0 ? q : start + Rn;
   const int c = q >= 0 ? q + L : start + Rn;
   int from = a, to = c;
   ClassifyRange(from, to);
-  m_bLowNibble = FALSE;
-  if (m_bTextPane) SetInputPane(FALSE);
+  m_view.SetLowNibble(FALSE);
+  if (m_view.IsTextPane()) SetInputPane(FALSE);
   if (bShowCaret) HideEditCaret();
   const int R = VisibleRows();
-  const int top = m_nTopRow * 16, end = (m_nTopRow + R) * 16;
+  const int top = m_view.TopRow() * 16, end = (m_view.TopRow() + R) * 16;
   if (a < top || a >= end || c < top || c >= end) {
-    m_nTopRow = CentredTopRow(c, R);
-    SetScrollPos(SB_VERT, m_nTopRow, TRUE);
+    m_view.SetTopRow(CentredTopRow(c, R));
+    SetScrollPos(SB_VERT, m_view.TopRow(), TRUE);
   }
   CDC* pDC = GetDC();
   RedrawView(pDC);
@@ -107,7 +107,7 @@ int CHexEditWnd::ReplaceAll(BOOL bInSelection, BOOL bMessage) {
     if (bMessage) SearchMessage(kSearchEnded, MB_ICONEXCLAMATION);
     return 0;
   }
-  const int oldAnchor = m_nAnchor, oldCaret = m_nCaret;
+  const int oldAnchor = m_view.Anchor(), oldCaret = m_view.Caret();
   const int first = bInSelection ? SelStart() : 0;
   const int last = bInSelection ? SelEnd() - L : N - L;
   ReplaceScan scan = ScanForReplace(buf, m_searchData, L, Rn, first, last, kMaxDataLength);
@@ -119,7 +119,7 @@ int CHexEditWnd::ReplaceAll(BOOL bInSelection, BOOL bMessage) {
   }
   const int firstPos = scan.matches.front();
   if (m_nClassifyFrom > firstPos) m_nClassifyFrom = RestartPoint(firstPos);
-  m_bLowNibble = FALSE;
+  m_view.SetLowNibble(FALSE);
   const int lastPos = scan.matches.back() + (count - 1) * (Rn - L);
   int a, c;
   if (bInSelection) {
@@ -132,12 +132,11 @@ int CHexEditWnd::ReplaceAll(BOOL bInSelection, BOOL bMessage) {
     a = c = lastPos + Rn;
   }
   const int R = VisibleRows();
-  if (c < m_nTopRow * 16 || c >= (m_nTopRow + R) * 16) {
-    m_nTopRow = CentredTopRow(c, R);
-    SetScrollPos(SB_VERT, m_nTopRow, TRUE);
+  if (c < m_view.TopRow() * 16 || c >= (m_view.TopRow() + R) * 16) {
+    m_view.SetTopRow(CentredTopRow(c, R));
+    SetScrollPos(SB_VERT, m_view.TopRow(), TRUE);
   }
-  m_nAnchor = a;
-  m_nCaret = c;
+  m_view.Select(a, c, DataLength());
   CDC* pDC = GetDC();
   OnPaint(pDC);
   ReleaseDC(pDC);

@@ -11,12 +11,12 @@ int CHexEditWnd::GoToOffset(int nOffset) {
   const int p = nOffset < 0 || nOffset >= N ? N : nOffset;
   int from = p, to = p;
   ClassifyRange(from, to);
-  m_bLowNibble = FALSE;
+  m_view.SetLowNibble(FALSE);
   HideEditCaret();
-  if (!IsOffsetVisible(p, m_nTopRow, R)) ScrollTo(CentredTopRow(p, R));
-  SetSel(m_nAnchor == m_nCaret ? p : m_nAnchor, p, TRUE);
+  if (!IsOffsetVisible(p, m_view.TopRow(), R)) ScrollTo(CentredTopRow(p, R));
+  SetSel(m_view.HasSelection() ? m_view.Anchor() : p, p, TRUE);
   if (IsOnPartialLastRow(p)) ScrollRows(1, TRUE);
-  if (m_bTextPane && IsSecondByteAt(m_nCaret)) SwitchPane();
+  if (m_view.IsTextPane() && IsSecondByteAt(m_view.Caret())) SwitchPane();
   return p;
 }
 
@@ -24,9 +24,9 @@ int CHexEditWnd::SelectRange(int nStart, int nEnd) {
   const int N = DataLength(), R = VisibleRows();
   const int s = nStart < 0 || nStart >= N ? N : nStart;
   const int e = nEnd < 0 || nEnd >= N ? N : nEnd;
-  m_bLowNibble = FALSE;
+  m_view.SetLowNibble(FALSE);
   HideEditCaret();
-  if (IsOffsetVisible(e, m_nTopRow, R)) {
+  if (IsOffsetVisible(e, m_view.TopRow(), R)) {
     SetSel(s, e, TRUE);
   } else {
     // Forward, the caret's row becomes the last visible one; backward, the first.
@@ -36,7 +36,7 @@ int CHexEditWnd::SelectRange(int nStart, int nEnd) {
     SetSel(pDC, s, e, TRUE);
     ReleaseDC(pDC);
   }
-  if (IsOnPartialLastRow(m_nCaret)) ScrollRows(1, TRUE);
-  if (m_bTextPane && IsSecondByteAt(m_nCaret)) SwitchPane();
+  if (IsOnPartialLastRow(m_view.Caret())) ScrollRows(1, TRUE);
+  if (m_view.IsTextPane() && IsSecondByteAt(m_view.Caret())) SwitchPane();
   return std::abs(e - s);
 }

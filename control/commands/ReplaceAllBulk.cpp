@@ -119,7 +119,7 @@ BOOL CHexEditWnd::ReplaceMatches(const std::vector<int>& matches) {
     if (after / 16 != before / 16) rangeLen = static_cast<int>(after);
     if (Rn == L) break;
   }
-  m_nMaxTopRow = buf.GetLength() / 16;
+  m_view.FollowLength(buf.GetLength());
   if (rangeLen >= 0) SetScrollRange(SB_VERT, 0, (rangeLen + 1) / 16, TRUE);
   return TRUE;
 }

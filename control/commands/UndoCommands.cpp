@@ -39,13 +39,13 @@ void CHexEditWnd::StepHistory(bool bUndo) {
 
 void CHexEditWnd::ShowHistoryChange(int p) {
   const int R = VisibleRows();
-  if (IsOffsetVisible(p, m_nTopRow, R)) {
+  if (IsOffsetVisible(p, m_view.TopRow(), R)) {
     RepaintFrom(RestartPoint(p));
   } else {
     m_nClassifyFrom = std::min(m_nClassifyFrom, RestartPoint(p));
     HideEditCaret();
     ScrollTo(CentredTopRow(p, R));
   }
-  m_bLowNibble = FALSE;
+  m_view.SetLowNibble(FALSE);
   SetSel(p, p, TRUE);
 }

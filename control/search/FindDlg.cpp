@@ -19,7 +19,7 @@ BOOL CFindDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_pEditor->FillSearchHistory(&m_boxHex, TRUE, TRUE);
   m_pEditor->FillSearchHistory(&m_boxText, FALSE, TRUE);
-  const int a = m_pEditor->m_nAnchor, c = m_pEditor->m_nCaret;
+  const int a = m_pEditor->View().Anchor(), c = m_pEditor->View().Caret();
   const int len = a < c ? c - a : a - c;
   if (len > 0 && len <= kMaxSearchData) {
     BYTE bytes[kMaxSearchData];

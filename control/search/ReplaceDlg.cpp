@@ -34,7 +34,7 @@ BOOL CReplaceDlg::OnInitDialog() {
   m_pEditor->FillSearchHistory(&m_boxSearchText, FALSE, TRUE);
   m_pEditor->FillSearchHistory(&m_boxReplaceHex, TRUE, FALSE);
   m_pEditor->FillSearchHistory(&m_boxReplaceText, FALSE, FALSE);
-  if (m_pEditor->m_nAnchor == m_pEditor->m_nCaret) {
+  if (!m_pEditor->View().HasSelection()) {
     ::EnableWindow(::GetDlgItem(m_hWnd, kWithinSel), FALSE);
     EnableActions(TRUE);
   } else {
@@ -136,7 +136,7 @@ void CReplaceDlg::Act(Action action) {
 
 void CReplaceDlg::FollowSelection() {
   HWND hCheck = ::GetDlgItem(m_hWnd, kWithinSel);
-  if (m_pEditor->m_nAnchor != m_pEditor->m_nCaret) {
+  if (m_pEditor->View().HasSelection()) {
     m_bWithinSel = 1;
     ::SendMessageA(hCheck, BM_SETCHECK, BST_CHECKED, 0);
     ::EnableWindow(hCheck, TRUE);

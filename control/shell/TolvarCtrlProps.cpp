@@ -98,7 +98,7 @@ void CTolvarCtrl::SetTextEncode(LONG nNewValue) {
       if (m_pEdit->m_hWnd)
         m_pEdit->SwitchPane();
       else
-        m_pEdit->m_bTextPane = m_pEdit->m_bMarkPane = FALSE;
+        m_pEdit->LeaveTextPane();
     }
   }
   InvalidateControl();
@@ -110,13 +110,13 @@ void CTolvarCtrl::SetTextEncode(LONG nNewValue) {
 LONG CTolvarCtrl::GetSelStart() {
   if (!AmbientUserMode()) GetNotSupported();
   if (!m_pEdit) ThrowNoEditor();
-  return m_pEdit->m_nAnchor;
+  return m_pEdit->View().Anchor();
 }
 
 LONG CTolvarCtrl::GetSelEnd() {
   if (!AmbientUserMode()) GetNotSupported();
   if (!m_pEdit) ThrowNoEditor();
-  return m_pEdit->m_nCaret;
+  return m_pEdit->View().Caret();
 }
 
 BOOL CTolvarCtrl::GetModified() {

@@ -125,7 +125,7 @@ void CTolvarCtrl::ScrollAddresses(int n) {
 
 void CTolvarCtrl::DrawAddresses(int nFrom, int nTo) {
   if (!m_hWnd || !m_pEdit) return;
-  const int top = m_pEdit->m_nTopRow, h = m_nLineHeight, w = m_nCharWidth;
+  const int top = m_pEdit->View().TopRow(), h = m_nLineHeight, w = m_nCharWidth;
   int i0 = 0, i1 = m_nVisibleRows;
   if (nFrom >= 0 && nTo >= 0) {
     // A range widened back into the row above the view (a character that

@@ -171,11 +171,11 @@ HRESULT CTolvarDiag::Invoke(DISPID id, REFIID riid, LCID, WORD wFlags, DISPPARAM
   UiCaretState caret = UiGetCaretState();
   HRESULT hr = S_OK;
   switch (id) {
-    case diagAnchor: Long(&r, e->m_nAnchor); break;
-    case diagCaret: Long(&r, e->m_nCaret); break;
-    case diagTopRow: Long(&r, e->m_nTopRow); break;
-    case diagTextPane: Bool(&r, e->m_bTextPane); break;
-    case diagLowNibble: Bool(&r, e->m_bLowNibble); break;
+    case diagAnchor: Long(&r, e->View().Anchor()); break;
+    case diagCaret: Long(&r, e->View().Caret()); break;
+    case diagTopRow: Long(&r, e->View().TopRow()); break;
+    case diagTextPane: Bool(&r, e->View().IsTextPane()); break;
+    case diagLowNibble: Bool(&r, e->View().IsLowNibble()); break;
     case diagDataLength: Long(&r, m_pCtrl->m_buffer.GetLength()); break;
     case diagModified: Bool(&r, m_pCtrl->m_bModified); break;
     case diagCaretX: Long(&r, caret.x); break;

@@ -90,9 +90,8 @@ int main(int argc, char** argv) {
   if (FAILED(hr)) std::fprintf(stderr, "TextEncode: 0x%08X\n", static_cast<unsigned>(hr));
   auto* ctrl = static_cast<CTolvarCtrl*>(p);
   CHexEditWnd* e = ctrl->m_pEdit;
-  e->m_nAnchor = anchor;
-  e->m_nCaret = caret;
-  e->m_nTopRow = top;
+  e->ScrollTo(top);
+  e->SetSel(anchor, caret, FALSE);
   ctrl->InvalidateControl();
   DWORD until = GetTickCount() + static_cast<DWORD>(hold);
   while (GetTickCount() < until) {

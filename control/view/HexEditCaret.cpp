@@ -16,12 +16,11 @@ void CHexEditWnd::SetSel(int nAnchor, int nCaret, BOOL bShowCaret) {
 
 void CHexEditWnd::SetSel(CDC* pDC, int nAnchor, int nCaret, BOOL bShowCaret) {
   const int os = SelStart(), oe = SelEnd();
-  const int oldRow = m_nCaret / 16;
-  InvertCaretMark(pDC, m_bMarkPane, TRUE);
+  const int oldRow = m_view.Caret() / 16;
+  InvertCaretMark(pDC, m_view.MarkPane(), TRUE);
 
   const int n = DataLength();
-  m_nAnchor = std::min(nAnchor, n);
-  m_nCaret = std::min(nCaret, n);
+  m_view.Select(nAnchor, nCaret, n);
   const int ns = SelStart(), ne = SelEnd();
 
   // The caret row has its own colour: both rows are painted afresh, with the
@@ -38,28 +37,29 @@ void CHexEditWnd::SetSel(CDC* pDC, int nAnchor, int nCaret, BOOL bShowCaret) {
     }
   }
 
-  const SelInversions inv = SelectionDifference(os, oe, ns, ne, m_nTopRow * 16, (m_nTopRow + VisibleRows()) * 16);
+  const int top = m_view.TopRow();
+  const SelInversions inv = SelectionDifference(os, oe, ns, ne, top * 16, (top + VisibleRows()) * 16);
   for (int i = 0; i < inv.nCount; ++i) InvertSelRange(pDC, inv.ranges[i].nFrom, inv.ranges[i].nTo);
 
-  InvertCaretMark(pDC, m_bTextPane, TRUE);
+  InvertCaretMark(pDC, m_view.IsTextPane(), TRUE);
   if (bShowCaret) UpdateCaret();
-  m_bMarkPane = m_bTextPane;
+  m_view.MarkDrawn();
 }
 
 void CHexEditWnd::ShowEditCaret() {
   if (!m_hWnd || ::GetFocus() != m_hWnd) return;
   ShowCaret();
-  m_bCaretHidden = FALSE;
+  m_view.SetCaretHidden(FALSE);
 }
 
 void CHexEditWnd::HideEditCaret() {
-  if (m_bCaretHidden) return;
+  if (m_view.IsCaretHidden()) return;
   if (m_hWnd) HideCaret();
-  m_bCaretHidden = TRUE;
+  m_view.SetCaretHidden(TRUE);
 }
 
 CPoint CHexEditWnd::PlaceCaret() {
-  CaretPoint p = CaretPosition(m_nCaret, m_bTextPane, m_bLowNibble, m_nTopRow, Metrics());
+  CaretPoint p = CaretPosition(m_view.Caret(), m_view.IsTextPane(), m_view.IsLowNibble(), m_view.TopRow(), Metrics());
   CPoint pt(p.x, p.y);
   // The thread has one caret; without the focus it is another window's.
   if (m_hWnd && ::GetFocus() == m_hWnd) SetCaretPos(pt);
@@ -68,13 +68,18 @@ CPoint CHexEditWnd::PlaceCaret() {
 }
 
 CPoint CHexEditWnd::UpdateCaret() {
-  if (IsOffsetVisible(m_nCaret / 16 * 16, m_nTopRow, VisibleRows())) {
+  if (IsOffsetVisible(m_view.Caret() / 16 * 16, m_view.TopRow(), VisibleRows())) {
     CPoint pt = PlaceCaret();
     ShowEditCaret();
     return pt;
   }
   HideEditCaret();
   return CPoint(0, 0);
+}
+
+void CHexEditWnd::SetCaretDigit(BOOL bLowDigit) {
+  m_view.SetLowNibble(bLowDigit);
+  UpdateCaret();
 }
 
 SIZE CHexEditWnd::CaretShape() const {
@@ -88,5 +93,5 @@ SIZE CHexEditWnd::CaretShape() const {
 void CHexEditWnd::CreateEditCaret() {
   SIZE sz = CaretShape();
   CreateSolidCaret(sz.cx, sz.cy);
-  m_bCaretHidden = TRUE;
+  m_view.SetCaretHidden(TRUE);
 }

@@ -31,10 +31,7 @@ int CHexEditWnd::ReplaceRange(int nOffset, CELL* pCells, int nOldLen, int nNewCe
   // The range follows the row count only; a length that stays in its last
   // row leaves it as it was.
   const int n = DataLength();
-  if (n / 16 != m_nMaxTopRow) {
-    m_nMaxTopRow = n / 16;
-    if (m_hWnd) SetScrollRange(SB_VERT, 0, (n + 1) / 16, TRUE);
-  }
+  if (m_view.FollowLength(n) && m_hWnd) SetScrollRange(SB_VERT, 0, (n + 1) / 16, TRUE);
   return result;
 }
 
@@ -43,6 +40,6 @@ void CHexEditWnd::RepaintFrom(int r) {
   m_nClassifyFrom = std::min(m_nClassifyFrom, r);
   HideEditCaret();
   CDC* pDC = GetDC();
-  DrawRange(pDC, r, (m_nTopRow + VisibleRows()) * 16 - 1, TRUE);
+  DrawRange(pDC, r, (m_view.TopRow() + VisibleRows()) * 16 - 1, TRUE);
   ReleaseDC(pDC);
 }

@@ -12,8 +12,8 @@ void CHexEditWnd::OnLButtonDown(UINT, CPoint point) {
   m_nLastMouseY = point.y;
   m_bTracking = TRUE;
   const PressTarget t =
-      HitTestPressAt(point.x, point.y, m_nTopRow, m_pCtrl->m_nTextEncode >= 0, DataLength(), Metrics());
-  int p = m_nCaret;
+      HitTestPressAt(point.x, point.y, m_view.TopRow(), m_pCtrl->m_nTextEncode >= 0, DataLength(), Metrics());
+  int p = m_view.Caret();
   if (t.pane == HitPane::Text) {
     p = t.offset;
     // Onto the first byte of the character pressed.
@@ -22,7 +22,7 @@ void CHexEditWnd::OnLButtonDown(UINT, CPoint point) {
   } else if (t.pane == HitPane::Hex) {
     p = t.offset;
     SetInputPane(FALSE);
-    m_bLowNibble = t.lowDigit;
+    m_view.SetLowNibble(t.lowDigit);
   }
   SetSel(p, p, TRUE);
   if (IsOnPartialLastRow(p)) ScrollRows(1, TRUE);
@@ -36,12 +36,13 @@ void CHexEditWnd::OnLButtonDown(UINT, CPoint point) {
 // then lies just below the view the view follows; a backward end on a second
 // byte moves onto its first byte.
 static void AdjustTextSelectionEnd(CHexEditWnd* pView) {
-  int a = pView->m_nAnchor, c = pView->m_nCaret;
+  const CViewState& v = pView->View();
+  int a = v.Anchor(), c = v.Caret();
   if (a < c) {
     if (!pView->IsSecondByteAt(c)) return;
     ++c;
     pView->SetSel(a, c, FALSE);
-    if (c == (pView->m_nTopRow + pView->VisibleRows()) * 16 && pView->m_nTopRow < pView->m_nMaxTopRow)
+    if (c == (v.TopRow() + pView->VisibleRows()) * 16 && v.TopRow() < v.MaxTopRow())
       pView->ScrollRows(1, FALSE);
   } else if (c < a && pView->IsSecondByteAt(c)) {
     pView->SetSel(a, c - 1, FALSE);
@@ -59,20 +60,20 @@ void CHexEditWnd::OnMouseMove(UINT nFlags, CPoint point) {
     if (m_nAutoScroll) {
       m_nAutoScroll = 0;
       KillTimer(kAutoScrollTimer);
-      if (m_bTextPane) AdjustTextSelectionEnd(this);
+      if (m_view.IsTextPane()) AdjustTextSelectionEnd(this);
       UpdateCaret();
     }
-    if (!m_bTextPane) m_bLowNibble = FALSE;
-    int f = static_cast<int>(HitTestDragOffset(point.x, point.y, m_nTopRow, m_bTextPane, m));
-    if (f < m_nAnchor) {
-      if (m_bTextPane && IsSecondByteAt(f)) --f;
-      SetSel(m_nAnchor, f, TRUE);
+    if (!m_view.IsTextPane()) m_view.SetLowNibble(FALSE);
+    int f = static_cast<int>(HitTestDragOffset(point.x, point.y, m_view.TopRow(), m_view.IsTextPane(), m));
+    if (f < m_view.Anchor()) {
+      if (m_view.IsTextPane() && IsSecondByteAt(f)) --f;
+      SetSel(m_view.Anchor(), f, TRUE);
     } else {
       // The pointed byte, or character, is part of the selection.
-      if (m_bTextPane && IsSecondByteAt(f + 1)) ++f;
+      if (m_view.IsTextPane() && IsSecondByteAt(f + 1)) ++f;
       f = std::min(f + 1, N);
-      SetSel(m_nAnchor, f, TRUE);
-      if (f == (m_nTopRow + R) * 16) ScrollRows(1, TRUE);
+      SetSel(m_view.Anchor(), f, TRUE);
+      if (f == (m_view.TopRow() + R) * 16) ScrollRows(1, TRUE);
     }
     return;
   }
@@ -81,8 +82,8 @@ void CHexEditWnd::OnMouseMove(UINT nFlags, CPoint point) {
     HideEditCaret();
     SetTimer(kAutoScrollTimer, kAutoScrollInterval);
   }
-  m_nAutoScrollCol = HitTestDragColumn(point.x, m_bTextPane, m.w);
-  if (!m_bTextPane) m_bLowNibble = FALSE;
+  m_nAutoScrollCol = HitTestDragColumn(point.x, m_view.IsTextPane(), m.w);
+  if (!m_view.IsTextPane()) m_view.SetLowNibble(FALSE);
 }
 
 void CHexEditWnd::OnLButtonUp(UINT, CPoint) {
@@ -90,7 +91,7 @@ void CHexEditWnd::OnLButtonUp(UINT, CPoint) {
   if (m_nAutoScroll) {
     m_nAutoScroll = 0;
     KillTimer(kAutoScrollTimer);
-    if (m_bTextPane) AdjustTextSelectionEnd(this);
+    if (m_view.IsTextPane()) AdjustTextSelectionEnd(this);
     UpdateCaret();
   }
   if (::GetCapture() == m_hWnd) ReleaseCapture();
@@ -106,21 +107,21 @@ void CHexEditWnd::OnTimer(UINT_PTR nIDEvent) {
 void CHexEditWnd::AutoScrollStep() {
   const int R = VisibleRows(), N = DataLength();
   if (m_nAutoScroll < 0) {
-    if (m_nTopRow <= 0) return;
+    if (m_view.TopRow() <= 0) return;
     ScrollRows(-1, TRUE);
     // The row just above the view.
-    int b = std::max(0, m_nAutoScrollCol + (m_nTopRow - 1) * 16);
-    if (b > m_nAnchor) ++b;
-    SetSel(m_nAnchor, b, FALSE);
+    int b = std::max(0, m_nAutoScrollCol + (m_view.TopRow() - 1) * 16);
+    if (b > m_view.Anchor()) ++b;
+    SetSel(m_view.Anchor(), b, FALSE);
   } else if (m_nAutoScroll > 0) {
-    if (m_nTopRow >= m_nMaxTopRow) return;
+    if (m_view.TopRow() >= m_view.MaxTopRow()) return;
     // The row just below the view, which the scroll brings in.
-    int e = (m_nTopRow + R) * 16 + m_nAutoScrollCol;
-    if (e > m_nAnchor) {
+    int e = (m_view.TopRow() + R) * 16 + m_nAutoScrollCol;
+    if (e > m_view.Anchor()) {
       if (m_nAutoScrollCol == 15) e -= 16;
       e = std::min(e + 1, N);
     }
     ScrollRows(1, FALSE);
-    SetSel(m_nAnchor, e, FALSE);
+    SetSel(m_view.Anchor(), e, FALSE);
   }
 }

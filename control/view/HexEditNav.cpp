@@ -25,9 +25,9 @@ void CHexEditWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     case VK_END:
       return;
     case VK_ESCAPE:
-      if (m_nAnchor != m_nCaret) {
+      if (m_view.HasSelection()) {
         HideEditCaret();
-        SetSel(m_nCaret, m_nCaret, TRUE);
+        SetSel(m_view.Caret(), m_view.Caret(), TRUE);
       }
       return;
     case VK_PRIOR:
@@ -53,7 +53,7 @@ void CHexEditWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
       UpdateInsertMode();
       return;
     case VK_DELETE:
-      if (m_nAnchor != m_nCaret || m_nCaret < DataLength()) DeleteChar(FALSE);
+      if (m_view.HasSelection() || m_view.Caret() < DataLength()) DeleteChar(FALSE);
       return;
     default:
       CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
@@ -64,31 +64,33 @@ void CHexEditWnd::MoveCaret(int n) {
   const bool shift = ShiftDown();
   CRect rc;
   GetClientRect(rc);
-  const CaretView view{m_nTopRow, m_nMaxTopRow, VisibleRows(), rc.Height() % m_pCtrl->m_nLineHeight != 0};
-  const CaretStep step = StepCaret(n, shift, m_nAnchor, m_nCaret, m_bLowNibble, m_bTextPane, DataLength(), view,
+  const CaretView view{m_view.TopRow(), m_view.MaxTopRow(), VisibleRows(), rc.Height() % m_pCtrl->m_nLineHeight != 0};
+  const CaretStep step = StepCaret(n, shift, m_view.Anchor(), m_view.Caret(), m_view.IsLowNibble(),
+                                   m_view.IsTextPane(), DataLength(), view,
                                    [this](int p) { return IsSecondByteAt(p); });
-  m_bLowNibble = step.bLowNibble;
+  m_view.SetLowNibble(step.bLowNibble);
   if (step.bCollapse) {
     HideEditCaret();
-    if (!IsOffsetVisible(step.nTarget, m_nTopRow, VisibleRows())) ScrollTo(CentredTopRow(step.nTarget, VisibleRows()));
+    if (!IsOffsetVisible(step.nTarget, m_view.TopRow(), VisibleRows()))
+      ScrollTo(CentredTopRow(step.nTarget, VisibleRows()));
     SetSel(step.nTarget, step.nTarget, TRUE);
     return;
   }
   if (step.nScroll != 0) ScrollRows(step.nScroll, TRUE);
-  SetSel(shift ? m_nAnchor : step.nTarget, step.nTarget, TRUE);
+  SetSel(shift ? m_view.Anchor() : step.nTarget, step.nTarget, TRUE);
 }
 
 void CHexEditWnd::SwitchPane() {
   const LONG enc = m_pCtrl->m_nTextEncode;
   // Every negative encoding means there is no text pane to switch to.
-  if (enc < 0 && !m_bTextPane) return;
-  SetInputPane(!m_bTextPane);
-  int a = m_nAnchor, c = m_nCaret;
+  if (enc < 0 && !m_view.IsTextPane()) return;
+  SetInputPane(!m_view.IsTextPane());
+  int a = m_view.Anchor(), c = m_view.Caret();
   const int N = DataLength();
   // The end position holds no byte: back in the hexadecimal pane its caret
   // stands on the high digit, where a digit appends.
-  if (!m_bTextPane && c >= N) m_bLowNibble = FALSE;
-  if (m_bTextPane && enc == ENCODE_SJIS) {
+  if (!m_view.IsTextPane() && c >= N) m_view.SetLowNibble(FALSE);
+  if (m_view.IsTextPane() && enc == ENCODE_SJIS) {
     if (a == c) {
       if (c < N && IsSecondByteAt(c)) a = c = c - 1;
     } else if (a < c) {

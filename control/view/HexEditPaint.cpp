@@ -21,8 +21,8 @@ void CHexEditWnd::DrawRange(CDC* pDC, int nFrom, int nTo, BOOL bMarks) {
   const int h = c.m_nLineHeight, w = c.m_nCharWidth;
   const int n = buf.GetLength();
   const LONG enc = c.m_nTextEncode;
-  const int caretRow = m_nCaret / 16;
-  int y = RowTop(from / 16, m_nTopRow, h);
+  const int caretRow = m_view.Caret() / 16;
+  int y = RowTop(from / 16, m_view.TopRow(), h);
   HGDIOBJ hOldFont = pDC->SelectObject(reinterpret_cast<HGDIOBJ>(m_pCtrl->m_dispFont.GetFontHandle()));
 
   for (int d = from; d <= to;) {
@@ -87,7 +87,7 @@ void CHexEditWnd::DrawRange(CDC* pDC, int nFrom, int nTo, BOOL bMarks) {
     int s = SelStart(), e = SelEnd();
     if (s <= nTo && e >= nFrom) InvertSelRange(pDC, std::max(from, s), std::min(to + 1, e));
     // Only a repainted caret cell lost its mark; elsewhere a second inversion would take it away.
-    if (m_nCaret >= from && m_nCaret <= to) InvertCaretMark(pDC, m_bTextPane, TRUE);
+    if (m_view.Caret() >= from && m_view.Caret() <= to) InvertCaretMark(pDC, m_view.IsTextPane(), TRUE);
   }
   if (from % 16 == 0 || to % 16 == 15 || to - from >= 16) m_pCtrl->DrawAddresses(from, to);
 }
@@ -97,23 +97,23 @@ void CHexEditWnd::InvertSelRange(CDC* pDC, int nFrom, int nTo) {
   const int h = m_pCtrl->m_nLineHeight, w = m_pCtrl->m_nCharWidth;
   const bool bText = m_pCtrl->m_nTextEncode >= 0;
   // Rows outside the window have no pixels to invert.
-  const int r0 = std::max(nFrom / 16, m_nTopRow);
-  const int r1 = std::min((nTo - 1) / 16, m_nTopRow + VisibleRows() - 1);
+  const int r0 = std::max(nFrom / 16, m_view.TopRow());
+  const int r1 = std::min((nTo - 1) / 16, m_view.TopRow() + VisibleRows() - 1);
   for (int r = r0; r <= r1; ++r) {
     int k0 = r == nFrom / 16 ? nFrom % 16 : 0;
     int k1 = r == (nTo - 1) / 16 ? (nTo - 1) % 16 + 1 : 16;
-    int y = RowTop(r, m_nTopRow, h);
+    int y = RowTop(r, m_view.TopRow(), h);
     pDC->InvertRect(CRect(HexCellLeft(k0, w), y, HexSelectionRight(k1, w), y + h));
     if (bText) pDC->InvertRect(CRect(TextCellLeft(k0, w), y, TextCellLeft(k1, w), y + h));
   }
 }
 
 void CHexEditWnd::InvertCaretMark(CDC* pDC, BOOL bTextPane, BOOL bOnlyIfFocused) {
-  if (m_nAnchor != m_nCaret || m_pCtrl->m_nTextEncode < 0) return;
-  if (!IsOffsetVisible(m_nCaret / 16 * 16, m_nTopRow, VisibleRows())) return;
+  if (m_view.HasSelection() || m_pCtrl->m_nTextEncode < 0) return;
+  if (!IsOffsetVisible(m_view.Caret() / 16 * 16, m_view.TopRow(), VisibleRows())) return;
   if (bOnlyIfFocused && (!m_hWnd || ::GetFocus() != m_hWnd)) return;
   const int h = m_pCtrl->m_nLineHeight, w = m_pCtrl->m_nCharWidth;
-  int k = m_nCaret % 16, y = RowTop(m_nCaret / 16, m_nTopRow, h);
+  int k = m_view.Caret() % 16, y = RowTop(m_view.Caret() / 16, m_view.TopRow(), h);
   if (bTextPane)
     pDC->InvertRect(CRect(HexCellLeft(k, w), y, HexCellLeft(k, w) + w, y + h));
   else
@@ -130,6 +130,6 @@ void CHexEditWnd::OnPaint(CDC* pDC) {
     pDC->Polyline(sep, 2);
   }
   HideEditCaret();
-  DrawRange(pDC, m_nTopRow * 16, (m_nTopRow + VisibleRows()) * 16 - 1, TRUE);
+  DrawRange(pDC, m_view.TopRow() * 16, (m_view.TopRow() + VisibleRows()) * 16 - 1, TRUE);
   UpdateCaret();
 }

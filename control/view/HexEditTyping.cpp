@@ -31,7 +31,7 @@ void CHexEditWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
   DefWindowProc(WM_CHAR, nChar, MAKELPARAM(nRepCnt, nFlags));
   if (nChar == 8) {
     DeleteChar(TRUE);
-  } else if (m_bTextPane) {
+  } else if (m_view.IsTextPane()) {
     TypeTextChar(nChar);
   } else if (int d = HexDigitValue(nChar); d >= 0) {
     TypeHexDigit(d);
@@ -44,14 +44,14 @@ void CHexEditWnd::TypeHexDigit(int d) {
   ScrollToSelStart(pDC);
   ReleaseDC(pDC);
   const int N = DataLength(), start = SelStart();
-  const BYTE old = m_nCaret < N ? static_cast<BYTE>(m_pCtrl->m_buffer.GetCell(m_nCaret)) : 0;
+  const BYTE old = m_view.Caret() < N ? static_cast<BYTE>(m_pCtrl->m_buffer.GetCell(m_view.Caret())) : 0;
   // The end position holds no byte: its low digit counts as the high one, so
   // a digit there appends instead of asking for a byte that is not there.
-  const bool low = m_bLowNibble && m_nCaret < N;
+  const bool low = m_view.IsLowNibble() && m_view.Caret() < N;
   CELL cell;
   int nOld, caret;
   bool newLow;
-  if (m_nAnchor != m_nCaret) {
+  if (m_view.HasSelection()) {
     cell = static_cast<CELL>(d * 16);
     nOld = SelEnd() - start;
     caret = start;
@@ -59,35 +59,35 @@ void CHexEditWnd::TypeHexDigit(int d) {
   } else if (low) {
     cell = static_cast<CELL>((old & 0xF0) + d);
     nOld = 1;
-    caret = m_nCaret + 1;
+    caret = m_view.Caret() + 1;
     newLow = false;
   } else if (m_pCtrl->m_bOverwrite) {
-    if (m_nCaret >= N) return;
+    if (m_view.Caret() >= N) return;
     cell = static_cast<CELL>(d * 16 + (old & 0x0F));
     nOld = 1;
-    caret = m_nCaret;
+    caret = m_view.Caret();
     newLow = true;
   } else {
     cell = static_cast<CELL>(d * 16);
     nOld = 0;
-    caret = m_nCaret;
+    caret = m_view.Caret();
     newLow = true;
   }
   const int r = RestartPoint(start);
   if (ReplaceRange(start, &cell, nOld, 1, TRUE) < 0) return;
-  m_bLowNibble = newLow && caret < DataLength();
+  m_view.SetLowNibble(newLow && caret < DataLength());
   RepaintFrom(r);
   SetSel(caret, caret, TRUE);
   const int R = VisibleRows();
-  int s = caret >= (m_nTopRow + R) * 16 ? 1 : 0;
+  int s = caret >= (m_view.TopRow() + R) * 16 ? 1 : 0;
   if (IsOnPartialLastRow(caret)) ++s;
   if (s != 0) ScrollRows(s, TRUE);
 }
 
 void CHexEditWnd::TypeTextChar(UINT ch) {
-  if (m_pCtrl->m_bReadOnly || !m_bTextPane) return;
-  const bool bEmpty = m_nAnchor == m_nCaret;
-  if (bEmpty && m_pCtrl->m_bOverwrite && m_nCaret >= DataLength()) return;
+  if (m_pCtrl->m_bReadOnly || !m_view.IsTextPane()) return;
+  const bool bEmpty = !m_view.HasSelection();
+  if (bEmpty && m_pCtrl->m_bOverwrite && m_view.Caret() >= DataLength()) return;
   CELL cells[kTypedCellsMax];
   int n = 0;
   cells[n++] = static_cast<CELL>(ch & 0xFF);
@@ -117,13 +117,14 @@ void CHexEditWnd::TypeTextChar(UINT ch) {
   HideEditCaret();
   const int R = VisibleRows();
   const int p = std::min(start + n, DataLength());
-  int s = p < (m_nTopRow + R) * 16 ? 0 : (p - m_nTopRow * 16 - 16 * R + 16) / 16;
+  int s = p < (m_view.TopRow() + R) * 16 ? 0 : (p - m_view.TopRow() * 16 - 16 * R + 16) / 16;
   // One character: the partial-row rule with the view as it is. A string:
   // with the view as the scroll leaves it, so that the caret shows whole.
   CRect rc;
   GetClientRect(rc);
-  if (IsPartlyVisibleLastRow(p / 16, n == 1 ? m_nTopRow : m_nTopRow + s, R, rc.Height(), m_pCtrl->m_nLineHeight)) ++s;
-  s = std::min(s, m_nMaxTopRow - m_nTopRow);
+  const int top = n == 1 ? m_view.TopRow() : m_view.TopRow() + s;
+  if (IsPartlyVisibleLastRow(p / 16, top, R, rc.Height(), m_pCtrl->m_nLineHeight)) ++s;
+  s = std::min(s, m_view.MaxTopRow() - m_view.TopRow());
   RepaintFrom(r);
   if (s != 0) ScrollRows(s, TRUE);
   SetSel(p, p, TRUE);
@@ -134,22 +135,22 @@ void CHexEditWnd::DeleteChar(BOOL bBackspace) {
   CDC* pDC = GetDC();
   ScrollToSelStart(pDC);
   ReleaseDC(pDC);
-  const int N = DataLength(), c = m_nCaret;
-  const bool bEmpty = m_nAnchor == m_nCaret;
+  const int N = DataLength(), c = m_view.Caret();
+  const bool bEmpty = !m_view.HasSelection();
   // As for typing, the end position's low digit counts as the high one.
-  const bool low = m_bLowNibble && c < N;
-  if (bBackspace && bEmpty && c == 0 && (m_bTextPane || !low)) {
-    SetSel(m_nAnchor, m_nCaret, TRUE);
+  const bool low = m_view.IsLowNibble() && c < N;
+  if (bBackspace && bEmpty && c == 0 && (m_view.IsTextPane() || !low)) {
+    SetSel(m_view.Anchor(), m_view.Caret(), TRUE);
     return;
   }
   int s, len;
   if (!bEmpty) {
     s = SelStart();
     len = SelEnd() - s;
-  } else if (m_bTextPane && bBackspace) {
+  } else if (m_view.IsTextPane() && bBackspace) {
     len = IsSecondByteAt(c - 1) ? 2 : 1;
     s = c - len;
-  } else if (m_bTextPane) {
+  } else if (m_view.IsTextPane()) {
     s = c;
     len = 1;
     if (m_pCtrl->m_nTextEncode == ENCODE_SJIS && c + 1 < N) {
@@ -165,10 +166,10 @@ void CHexEditWnd::DeleteChar(BOOL bBackspace) {
   if (s < 0 || s + len > N) return;
   const int r = RestartPoint(s);
   if (ReplaceRange(s, nullptr, len, 0, TRUE) < 0) return;
-  m_bLowNibble = FALSE;
+  m_view.SetLowNibble(FALSE);
   RepaintFrom(r);
   // Backspace at the top row's first byte: the caret's new row comes into view.
-  if (s < m_nTopRow * 16) ScrollRows(s / 16 - m_nTopRow, TRUE);
+  if (s < m_view.TopRow() * 16) ScrollRows(s / 16 - m_view.TopRow(), TRUE);
   SetSel(s, s, TRUE);
 }
 
@@ -204,10 +205,9 @@ void CHexEditWnd::ApplyImeForPane(BOOL bTextPane) {
 }
 
 void CHexEditWnd::SetInputPane(BOOL bTextPane) {
-  if (!bTextPane == !m_bTextPane) return;
+  if (!bTextPane == !m_view.IsTextPane()) return;
   ApplyImeForPane(bTextPane);
-  m_bMarkPane = m_bTextPane;
-  m_bTextPane = bTextPane;
+  m_view.EnterPane(bTextPane);
 }
 
 void CHexEditWnd::SetImePosition(int x, int y) {
@@ -227,12 +227,12 @@ void CHexEditWnd::SetImePosition(int x, int y) {
 void CHexEditWnd::OnSetFocus(CWnd* pOldWnd) {
   CWnd::OnSetFocus(pOldWnd);
   CreateEditCaret();
-  CaretPoint p = CaretPosition(m_nCaret, m_bTextPane, m_bLowNibble, m_nTopRow, Metrics());
+  CaretPoint p = CaretPosition(m_view.Caret(), m_view.IsTextPane(), m_view.IsLowNibble(), m_view.TopRow(), Metrics());
   SetCaretPos(CPoint(p.x, p.y));
   ShowEditCaret();
-  ApplyImeForPane(m_bTextPane);
+  ApplyImeForPane(m_view.IsTextPane());
   CDC* pDC = GetDC();
-  InvertCaretMark(pDC, m_bTextPane, TRUE);
+  InvertCaretMark(pDC, m_view.IsTextPane(), TRUE);
   ReleaseDC(pDC);
 }
 
@@ -240,7 +240,7 @@ void CHexEditWnd::OnKillFocus(CWnd* pNewWnd) {
   CWnd::OnKillFocus(pNewWnd);
   ::DestroyCaret();
   CDC* pDC = GetDC();
-  InvertCaretMark(pDC, m_bTextPane, FALSE);
+  InvertCaretMark(pDC, m_view.IsTextPane(), FALSE);
   ReleaseDC(pDC);
 }
 
@@ -254,7 +254,7 @@ void CHexEditWnd::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   }
   HIMC hImc = m_hWnd ? ImmGetContext(m_hWnd) : nullptr;
   if (!hImc) return;
-  if (m_bTextPane) {
+  if (m_view.IsTextPane()) {
     m_bImeOpen = ImmGetOpenStatus(hImc);
     if (m_bImeOpen) {
       LOGFONTA lf{};

@@ -30,10 +30,10 @@ int CHexEditWnd::DataLength() const { return m_pCtrl->m_buffer.GetLength(); }
 int CHexEditWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
   // The empty selection at offset 0, high digit of the hexadecimal pane.
-  m_nAnchor = m_nCaret = 0;
-  m_bLowNibble = FALSE;
+  m_view.Select(0, 0, DataLength());
+  m_view.SetLowNibble(FALSE);
   UpdateCaret();
-  m_bMarkPane = m_bTextPane;
+  m_view.MarkDrawn();
   return 0;
 }
 
@@ -41,11 +41,8 @@ void CHexEditWnd::ResetView() {
   ClassifyAll();
   m_bTracking = FALSE;
   int n = DataLength();
-  m_nMaxTopRow = n / 16;
+  m_view.Reset(n);
   if (m_hWnd) SetScrollRange(SB_VERT, 0, (n + 1) / 16, TRUE);
-  m_nTopRow = 0;
-  m_bLowNibble = FALSE;
-  m_nAnchor = m_nCaret = 0;
   if (m_hWnd) {
     SetScrollPos(SB_VERT, 0, TRUE);
     // An empty range takes the bar away; the view always keeps it.

@@ -19,6 +19,7 @@
 #include "ui/Wnd.h"
 #include "view/SjisClass.h"
 #include "view/ViewLayout.h"
+#include "view/ViewState.h"
 
 class CTolvarCtrl;
 
@@ -186,19 +187,18 @@ class CHexEditWnd : public CWnd {
   ViewMetrics Metrics() const;
   int VisibleRows() const;
   int DataLength() const;
-  int SelStart() const { return m_nAnchor < m_nCaret ? m_nAnchor : m_nCaret; }
-  int SelEnd() const { return m_nAnchor < m_nCaret ? m_nCaret : m_nAnchor; }
+  int SelStart() const { return m_view.SelStart(); }
+  int SelEnd() const { return m_view.SelEnd(); }
+
+  // Where the view stands: top row, selection, panes, digit.
+  const CViewState& View() const { return m_view; }
+  // There is no text pane to hold the caret, and no window yet to draw it in.
+  void LeaveTextPane() { m_view.LeaveTextPane(); }
+  // The caret onto the low or the high digit of its byte, where it is shown.
+  void SetCaretDigit(BOOL bLowDigit);
 
   CTolvarCtrl* const m_pCtrl;
-  int m_nTopRow = 0;
-  int m_nMaxTopRow = 0;
-  int m_nAnchor = 0;
-  int m_nCaret = 0;
-  BOOL m_bTextPane = FALSE;
-  BOOL m_bMarkPane = FALSE;
-  BOOL m_bLowNibble = FALSE;
   BOOL m_bImeOpen = FALSE;
-  BOOL m_bCaretHidden = FALSE;
   int m_nClassifyFrom = 0;
   int m_nAutoScroll = 0;
   int m_nAutoScrollCol = 0;
@@ -221,4 +221,6 @@ class CHexEditWnd : public CWnd {
   BYTE m_replaceData[kMaxSearchData] = {};
   int m_nReplaceLen = 0;
   int m_nSearchDir = 0;
+ private:
+  CViewState m_view;
 };

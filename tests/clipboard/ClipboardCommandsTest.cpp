@@ -33,8 +33,8 @@ class ClipboardCommands : public HostedCtrl {
   }
   void Sel(int nAnchor, int nCaret) { Edit()->SetSel(nAnchor, nCaret, TRUE); }
   void ExpectSel(int nAnchor, int nCaret) {
-    EXPECT_EQ(Edit()->m_nAnchor, nAnchor);
-    EXPECT_EQ(Edit()->m_nCaret, nCaret);
+    EXPECT_EQ(Edit()->View().Anchor(), nAnchor);
+    EXPECT_EQ(Edit()->View().Caret(), nCaret);
   }
 
   // As another program puts it there.
@@ -106,11 +106,11 @@ TEST_F(ClipboardCommands, PasteReplacesTheSelectionAndPutsTheCaretBehindWhatCame
   SetData({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
   OfferPrivate(std::string("\x02\x00\x00\x00\xAA\xBB", 6));
   Sel(6, 2);
-  Edit()->m_bLowNibble = TRUE;
+  Edit()->SetCaretDigit(TRUE);
   EXPECT_EQ(Edit()->Paste(), 2);
   EXPECT_EQ(Data(), (Bytes{0, 1, 0xAA, 0xBB, 6, 7, 8, 9}));
   ExpectSel(4, 4);
-  EXPECT_FALSE(Edit()->m_bLowNibble);
+  EXPECT_FALSE(Edit()->View().IsLowNibble());
   EXPECT_TRUE(ctrl->m_bModified);
   // With an empty selection the bytes go in at the caret.
   EXPECT_EQ(Edit()->Paste(), 2);
@@ -311,14 +311,14 @@ TEST_F(ClipboardCommands, APasteBringsTheCaretIntoViewCentred) {
   Sel(0, 0);
   OfferPrivate(std::string("\xE8\x03\x00\x00", 4) + std::string(1000, 'z'));
   EXPECT_EQ(Edit()->Paste(), 1000);
-  EXPECT_EQ(Edit()->m_nTopRow, std::max(0, 1000 / 16 - R / 2));
-  EXPECT_EQ(Edit()->GetScrollPos(SB_VERT), Edit()->m_nTopRow);
+  EXPECT_EQ(Edit()->View().TopRow(), std::max(0, 1000 / 16 - R / 2));
+  EXPECT_EQ(Edit()->GetScrollPos(SB_VERT), Edit()->View().TopRow());
   ExpectSel(1000, 1000);
   // Still in view: the view stays.
-  const int top = Edit()->m_nTopRow;
+  const int top = Edit()->View().TopRow();
   OfferPrivate(std::string("\x01\x00\x00\x00z", 5));
   EXPECT_EQ(Edit()->Paste(), 1);
-  EXPECT_EQ(Edit()->m_nTopRow, top);
+  EXPECT_EQ(Edit()->View().TopRow(), top);
 }
 
 TEST_F(ClipboardCommands, GetBytesCopiesTheDataBytesClippedToTheData) {

@@ -35,7 +35,7 @@ TEST(AddressText, ParsesAndFiltersByBase) {
 class AddressDialogs : public HostedCtrl {
  protected:
   CDialogDriver driver;
-  std::pair<int, int> SelNow() const { return {Edit()->m_nAnchor, Edit()->m_nCaret}; }
+  std::pair<int, int> SelNow() const { return {Edit()->View().Anchor(), Edit()->View().Caret()}; }
 };
 
 TEST_F(AddressDialogs, JumpToATypedHexAddress) {
@@ -68,14 +68,14 @@ TEST_F(AddressDialogs, JumpButtonsAndAnEmptyField) {
     ClickDlgButton(dlg, 1021);
   });
   Edit()->RunJumpDialog();
-  EXPECT_EQ(Edit()->m_nCaret, 0);
+  EXPECT_EQ(Edit()->View().Caret(), 0);
   Edit()->RunJumpDialog();
-  EXPECT_EQ(Edit()->m_nCaret, 100);
+  EXPECT_EQ(Edit()->View().Caret(), 100);
   Edit()->RunJumpDialog();
-  EXPECT_EQ(Edit()->m_nCaret, 100);
+  EXPECT_EQ(Edit()->View().Caret(), 100);
   Edit()->SetSel(3, 3, TRUE);
   Edit()->RunJumpDialog();
-  EXPECT_EQ(Edit()->m_nCaret, 100);
+  EXPECT_EQ(Edit()->View().Caret(), 100);
 }
 
 TEST_F(AddressDialogs, FieldLimitsAndFocusLoss) {
@@ -129,7 +129,7 @@ TEST_F(AddressDialogs, CtrlJAndCtrlLOpenThem) {
   driver.Queue([](HWND dlg) { ClickDlgButton(dlg, 2); });
   PressKey(EditHwnd(), 'J', UI_MOD_CONTROL);
   PumpMessages();
-  EXPECT_EQ(Edit()->m_nCaret, 20);
+  EXPECT_EQ(Edit()->View().Caret(), 20);
   PressKey(EditHwnd(), 'L', UI_MOD_CONTROL);
   PumpMessages();
   EXPECT_EQ(driver.Answered(), 2);

@@ -101,7 +101,7 @@ class ContextMenu : public HostedCtrl {
     if (s.redo) Edit()->Undo();
     ASSERT_EQ(Edit()->CanUndo() != 0, s.undo);
     ASSERT_EQ(Edit()->CanRedo() != 0, s.redo);
-    Edit()->m_bTextPane = FALSE;
+    if (Edit()->View().IsTextPane()) Edit()->SwitchPane();
     Edit()->SetSel(s.sel ? 2 : 3, 3, TRUE);
     Edit()->m_nSearchLen = s.search ? 1 : 0;
     Edit()->m_searchData[0] = 0x42;
@@ -118,13 +118,13 @@ class ContextMenu : public HostedCtrl {
     Snapshot n;
     n.data.resize(static_cast<size_t>(ctrl->m_buffer.GetLength()));
     if (!n.data.empty()) ctrl->m_buffer.CopyOut(0, static_cast<int>(n.data.size()), n.data.data());
-    n.anchor = Edit()->m_nAnchor;
-    n.caret = Edit()->m_nCaret;
+    n.anchor = Edit()->View().Anchor();
+    n.caret = Edit()->View().Caret();
     n.undo = Edit()->CanUndo();
     n.redo = Edit()->CanRedo();
     n.dialogs = driver.Answered();
     n.searchDir = Edit()->m_nSearchDir;
-    n.textPane = Edit()->m_bTextPane;
+    n.textPane = Edit()->View().IsTextPane();
     n.clipPrivate = IsClipboardFormatAvailable(BinEditClipFormat()) != FALSE;
     n.clipText.clear();
     if (OpenClipboard(nullptr)) {
@@ -286,8 +286,8 @@ TEST_F(ContextMenu, ChosenItemsRunTheirCommandsAndTheMenuFollowsPopupMenu) {
   // Copy from the menu copies the existing selection.
   menus.QueueAnswer(ID_EDIT_COPY);
   rightClick(300, 30);  // outside the selection
-  EXPECT_EQ(Edit()->m_nAnchor, 2);
-  EXPECT_EQ(Edit()->m_nCaret, 3);
+  EXPECT_EQ(Edit()->View().Anchor(), 2);
+  EXPECT_EQ(Edit()->View().Caret(), 3);
   std::string block;
   ASSERT_TRUE(OpenClipboard(nullptr));
   HANDLE h = GetClipboardData(BinEditClipFormat());
@@ -313,13 +313,13 @@ TEST_F(ContextMenu, ChosenItemsRunTheirCommandsAndTheMenuFollowsPopupMenu) {
     SCOPED_TRACE(r.id);
     menus.QueueAnswer(r.id);
     rightClick(10, 10);
-    EXPECT_EQ(Edit()->m_nAnchor, r.anchor);
-    EXPECT_EQ(Edit()->m_nCaret, r.caret);
+    EXPECT_EQ(Edit()->View().Anchor(), r.anchor);
+    EXPECT_EQ(Edit()->View().Caret(), r.caret);
     EXPECT_EQ(Edit()->m_nSearchDir, r.dir);
   }
   menus.QueueAnswer(ID_SWITCH_PANE);
   rightClick(10, 10);
-  EXPECT_TRUE(Edit()->m_bTextPane);
+  EXPECT_TRUE(Edit()->View().IsTextPane());
   for (UINT id : {ID_EDIT_FIND, ID_EDIT_REPLACE, ID_GO_ADDRESS, ID_SELECT_ADDRESS}) {
     driver.Queue([](HWND dlg) { ClickDlgButton(dlg, IDCANCEL); });
     menus.QueueAnswer(id);

@@ -22,7 +22,7 @@ class FindEngine : public HostedCtrl {
     e->m_bSearchBinary = binary;
   }
   void Sel(int a, int c) { Edit()->SetSel(a, c, TRUE); }
-  std::pair<int, int> SelNow() const { return {Edit()->m_nAnchor, Edit()->m_nCaret}; }
+  std::pair<int, int> SelNow() const { return {Edit()->View().Anchor(), Edit()->View().Caret()}; }
   std::vector<BYTE> Data() const {
     std::vector<BYTE> v(static_cast<size_t>(ctrl->m_buffer.GetLength()));
     ctrl->m_buffer.CopyOut(0, static_cast<int>(v.size()), v.data());
@@ -89,7 +89,7 @@ TEST_F(FindEngine, AHitFromTheTextPaneLeavesTheCaretInTheHexPane) {
   Search({0x32});
   Sel(0, 0);
   EXPECT_EQ(Edit()->FindNext(TRUE, TRUE), 2);
-  EXPECT_FALSE(Edit()->m_bTextPane);
+  EXPECT_FALSE(Edit()->View().IsTextPane());
 }
 
 TEST_F(FindEngine, FindScrollsAFarMatchIntoTheMiddle) {
@@ -99,7 +99,7 @@ TEST_F(FindEngine, FindScrollsAFarMatchIntoTheMiddle) {
   Search({0x7A});
   Sel(0, 0);
   EXPECT_EQ(Edit()->FindNext(TRUE, TRUE), 16 * 150 + 3);
-  EXPECT_EQ(Edit()->m_nTopRow, std::max(0, (16 * 150 + 4) / 16 - ctrl->m_nVisibleRows / 2));
+  EXPECT_EQ(Edit()->View().TopRow(), std::max(0, (16 * 150 + 4) / 16 - ctrl->m_nVisibleRows / 2));
 }
 
 struct ReplaceAllCase {
@@ -219,7 +219,7 @@ Snapshot Take(CTolvarCtrl* ctrl) {
                            Bytes(r->pNewBytes, r->pNewBytes + r->nNewLen));
   }
   s.cursor = h.m_nCursor;
-  s.maxTop = ctrl->m_pEdit->m_nMaxTopRow;
+  s.maxTop = ctrl->m_pEdit->View().MaxTopRow();
   int lo = 0;
   ctrl->m_pEdit->GetScrollRange(SB_VERT, &lo, &s.rangeMax);
   return s;
@@ -258,9 +258,7 @@ TEST_F(FindEngine, ReplaceAllEqualsOneEditAMatch) {
         Edit()->m_history.PopUndo(off, ol, nl, p);
       }
       Search(pat, rep);
-      int len = Edit()->DataLength();
-      Edit()->m_nAnchor = std::min(a, len);
-      Edit()->m_nCaret = std::min(c, len);
+      Edit()->SetSel(a, c, TRUE);  // limited to the data
       CMessageBoxRecorder boxes;
       if (way == 0) PlainReplaceAll(Edit(), inSel);
       else Edit()->ReplaceAll(inSel, FALSE);

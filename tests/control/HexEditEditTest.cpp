@@ -87,19 +87,19 @@ TEST_F(HexEditEdit, NewCellsGetTheNotPrintableFlag) {
 
 TEST_F(HexEditEdit, TheScrollRangeFollowsTheRowCountOnly) {
   SetData(Counting(31));
-  ASSERT_EQ(Edit()->m_nMaxTopRow, 1);
+  ASSERT_EQ(Edit()->View().MaxTopRow(), 1);
   ASSERT_EQ(RangeMax(), 2);  // set by the reset: (31 + 1) / 16
   CELL c = 0x41;
   Edit()->ReplaceRange(31, &c, 0, 1, TRUE);  // 32 bytes: rows 0..2
-  EXPECT_EQ(Edit()->m_nMaxTopRow, 2);
+  EXPECT_EQ(Edit()->View().MaxTopRow(), 2);
   EXPECT_EQ(RangeMax(), 2);  // (32 + 1) / 16
   SetData(Counting(30));
   ASSERT_EQ(RangeMax(), 1);
   Edit()->ReplaceRange(30, &c, 0, 1, TRUE);  // 31 bytes, the same rows
-  EXPECT_EQ(Edit()->m_nMaxTopRow, 1);
+  EXPECT_EQ(Edit()->View().MaxTopRow(), 1);
   EXPECT_EQ(RangeMax(), 1);
   Edit()->ReplaceRange(0, nullptr, 16, 0, TRUE);  // 15 bytes: row 0 only
-  EXPECT_EQ(Edit()->m_nMaxTopRow, 0);
+  EXPECT_EQ(Edit()->View().MaxTopRow(), 0);
   EXPECT_EQ(RangeMax(), 1);
 }
 
@@ -132,14 +132,14 @@ TEST_F(HexEditEdit, UndoAndRedoPutTheCaretAtTheChange) {
   ASSERT_EQ(Edit()->CanRedo(), 0);
   Key('U', UI_MOD_CONTROL);
   EXPECT_EQ(Data(), Counting(40));
-  EXPECT_EQ(Edit()->m_nCaret, 10);
-  EXPECT_EQ(Edit()->m_nAnchor, 10);
+  EXPECT_EQ(Edit()->View().Caret(), 10);
+  EXPECT_EQ(Edit()->View().Anchor(), 10);
   EXPECT_EQ(Edit()->CanUndo(), 0);
   EXPECT_EQ(Edit()->CanRedo(), 1);
   Key('R', UI_MOD_CONTROL);
   EXPECT_EQ(ctrl->m_buffer.GetLength(), 43);
   EXPECT_EQ(static_cast<BYTE>(ctrl->m_buffer.GetCell(11)), 2);
-  EXPECT_EQ(Edit()->m_nCaret, 10);
+  EXPECT_EQ(Edit()->View().Caret(), 10);
   EXPECT_EQ(Edit()->CanRedo(), 0);
   // An overwrite of 2 bytes by 5 comes back 3 bytes shorter.
   std::vector<CELL> five = Cells({9, 9, 9, 9, 9});
@@ -177,12 +177,12 @@ TEST_F(HexEditEdit, UndoFarAwayCentresTheChange) {
   CELL c = 0x41;
   Edit()->ReplaceRange(16 * 300 + 4, &c, 0, 1, TRUE);
   Edit()->GoToOffset(0);
-  ASSERT_EQ(Edit()->m_nTopRow, 0);
+  ASSERT_EQ(Edit()->View().TopRow(), 0);
   Edit()->Undo();
-  EXPECT_EQ(Edit()->m_nTopRow, 300 - ctrl->m_nVisibleRows / 2);
-  EXPECT_EQ(Edit()->GetScrollPos(SB_VERT), Edit()->m_nTopRow);
-  EXPECT_EQ(Edit()->m_nCaret, 16 * 300 + 4);
-  EXPECT_FALSE(Edit()->m_bLowNibble);
+  EXPECT_EQ(Edit()->View().TopRow(), 300 - ctrl->m_nVisibleRows / 2);
+  EXPECT_EQ(Edit()->GetScrollPos(SB_VERT), Edit()->View().TopRow());
+  EXPECT_EQ(Edit()->View().Caret(), 16 * 300 + 4);
+  EXPECT_FALSE(Edit()->View().IsLowNibble());
 }
 
 }  // namespace

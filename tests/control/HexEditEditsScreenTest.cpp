@@ -75,8 +75,8 @@ class HexEditEditsScreen : public HostedCtrl {
     size_t i = 0;
     // The editor's state moves with each edit; the model follows the same rules
     // from the state each edit starts in, which it reads back after each one.
-    int anchor = e->m_nAnchor, caret = e->m_nCaret;
-    bool low = e->m_bLowNibble, text = e->m_bTextPane;
+    int anchor = e->View().Anchor(), caret = e->View().Caret();
+    bool low = e->View().IsLowNibble(), text = e->View().IsTextPane();
     const bool over = ctrl->m_bOverwrite;
     while (i < bytes.size()) {
       const int N = static_cast<int>(model.data.size());
@@ -123,19 +123,19 @@ class HexEditEditsScreen : public HostedCtrl {
 
   void ExpectDelete(bool bBackspace) {
     CHexEditWnd* e = Edit();
-    const int N = static_cast<int>(model.data.size()), c = e->m_nCaret;
+    const int N = static_cast<int>(model.data.size()), c = e->View().Caret();
     const int s0 = e->SelStart(), len0 = e->SelEnd() - s0;
-    const bool low = e->m_bLowNibble && c < N, sjis = enc == ENCODE_SJIS;
+    const bool low = e->View().IsLowNibble() && c < N, sjis = enc == ENCODE_SJIS;
     if (!bBackspace && len0 == 0 && c >= N) return;  // the key does nothing there
-    if (bBackspace && len0 == 0 && c == 0 && (e->m_bTextPane || !low)) return;
+    if (bBackspace && len0 == 0 && c == 0 && (e->View().IsTextPane() || !low)) return;
     int s, len = 1;
     if (len0 > 0) {
       s = s0;
       len = len0;
-    } else if (e->m_bTextPane && bBackspace) {
+    } else if (e->View().IsTextPane() && bBackspace) {
       len = sjis && c >= 2 && model.PairRole(c - 1) == 2 ? 2 : 1;
       s = c - len;
-    } else if (e->m_bTextPane) {
+    } else if (e->View().IsTextPane()) {
       s = c;
       if (sjis && model.PairRole(c) == 1) len = 2;
     } else {
@@ -278,17 +278,17 @@ TEST_F(HexEditEditsScreen, AnyEditsKeepTheDataTheHistoryAndTheScreen) {
         ASSERT_EQ(data, model.data);
         ASSERT_EQ(e->CanUndo(), static_cast<int>(model.cursor));
         ASSERT_EQ(e->CanRedo(), static_cast<int>(model.versions.size() - 1 - model.cursor));
-        ASSERT_GE(e->m_nTopRow, 0);
-        ASSERT_LE(e->m_nTopRow, e->m_nMaxTopRow);
-        ASSERT_EQ(e->m_nMaxTopRow, static_cast<int>(data.size()) / 16);
-        ASSERT_LE(e->m_nCaret, static_cast<int>(data.size()));
-        ASSERT_LE(e->m_nAnchor, static_cast<int>(data.size()));
+        ASSERT_GE(e->View().TopRow(), 0);
+        ASSERT_LE(e->View().TopRow(), e->View().MaxTopRow());
+        ASSERT_EQ(e->View().MaxTopRow(), static_cast<int>(data.size()) / 16);
+        ASSERT_LE(e->View().Caret(), static_cast<int>(data.size()));
+        ASSERT_LE(e->View().Anchor(), static_cast<int>(data.size()));
         ASSERT_EQ(e->m_nAutoScroll, 0);
         std::vector<COLORREF> shown = ViewScreen(ctrl);
         Repaint(nullptr);
         ASSERT_EQ(ScreenDifference(shown, ViewScreen(ctrl), ctrl), "")
-            << "top " << e->m_nTopRow << " anchor " << e->m_nAnchor << " caret " << e->m_nCaret << " pane "
-            << e->m_bTextPane << " low " << e->m_bLowNibble;
+            << "top " << e->View().TopRow() << " anchor " << e->View().Anchor() << " caret " << e->View().Caret() << " pane "
+            << e->View().IsTextPane() << " low " << e->View().IsLowNibble();
       }
       // Everything undone gives the original data, everything redone the last.
       while (Edit()->CanUndo()) Key('U', UI_MOD_CONTROL);

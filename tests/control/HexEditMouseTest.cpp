@@ -34,8 +34,8 @@ class HexEditMouse : public HostedCtrl {
     PumpMessages();
   }
   void ExpectSel(int anchor, int caret) {
-    EXPECT_EQ(Edit()->m_nAnchor, anchor);
-    EXPECT_EQ(Edit()->m_nCaret, caret);
+    EXPECT_EQ(Edit()->View().Anchor(), anchor);
+    EXPECT_EQ(Edit()->View().Caret(), caret);
   }
 };
 
@@ -62,24 +62,24 @@ TEST_F(HexEditMouse, APressPlacesTheCaretByPaneAndDigit) {
     Down(c.x, c.y);
     Up(c.x, c.y);
     ExpectSel(c.caret, c.caret);
-    EXPECT_EQ(Edit()->m_bTextPane != FALSE, c.text);
-    EXPECT_EQ(Edit()->m_bLowNibble != FALSE, c.low);
+    EXPECT_EQ(Edit()->View().IsTextPane() != FALSE, c.text);
+    EXPECT_EQ(Edit()->View().IsLowNibble() != FALSE, c.low);
   }
   // The pixel right of the separator keeps the caret where it is, and its pane.
   Edit()->SelectRange(4, 9);
   Down(48 * w + 1, RowY(1));
   Up(48 * w + 1, RowY(1));
   ExpectSel(9, 9);
-  EXPECT_FALSE(Edit()->m_bTextPane);
+  EXPECT_FALSE(Edit()->View().IsTextPane());
 }
 
 TEST_F(HexEditMouse, DraggingSelectsWholeBytesBothWays) {
   SetData(Counting(100));
   Down(HexX(5, 1), RowY(0));
-  EXPECT_TRUE(Edit()->m_bLowNibble);
+  EXPECT_TRUE(Edit()->View().IsLowNibble());
   Drag(HexX(9), RowY(0));
   ExpectSel(5, 10);
-  EXPECT_FALSE(Edit()->m_bLowNibble);
+  EXPECT_FALSE(Edit()->View().IsLowNibble());
   Drag(HexX(2), RowY(0));
   ExpectSel(5, 2);
   Drag(HexX(5), RowY(0));  // back on the pressed byte: that one byte
@@ -99,7 +99,7 @@ TEST_F(HexEditMouse, TextPaneDragTakesWholeCharacters) {
   d[8] = 0x82, d[9] = 0xA0, d[3] = 0x82, d[4] = 0xA1;
   SetData(d);
   Down(TextX(6), RowY(0));
-  ASSERT_TRUE(Edit()->m_bTextPane);
+  ASSERT_TRUE(Edit()->View().IsTextPane());
   Drag(TextX(8), RowY(0));  // onto a first byte: its second byte comes along
   ExpectSel(6, 10);
   Drag(TextX(4), RowY(0));  // back onto a second byte: from its first byte
@@ -114,13 +114,13 @@ TEST_F(HexEditMouse, AutoScrollMovesOneRowATickAndFollowsTheColumn) {
   Down(HexX(4), RowY(2));
   Drag(HexX(7), R * h + 40);  // below the window
   EXPECT_EQ(Edit()->m_nAutoScroll, 1);
-  EXPECT_EQ(Edit()->m_nTopRow, 0);
+  EXPECT_EQ(Edit()->View().TopRow(), 0);
   clock.Advance(30);
-  EXPECT_EQ(Edit()->m_nTopRow, 1);
+  EXPECT_EQ(Edit()->View().TopRow(), 1);
   ExpectSel(36, R * 16 + 7 + 1);  // the row just below the old view, the pointed byte included
   EXPECT_FALSE(UiGetCaretState().shown);
   clock.Advance(90);
-  EXPECT_EQ(Edit()->m_nTopRow, 4);
+  EXPECT_EQ(Edit()->View().TopRow(), 4);
   ExpectSel(36, (3 + R) * 16 + 8);
   EXPECT_EQ(Edit()->GetScrollPos(SB_VERT), 4);
   Drag(2000, R * h + 80);  // column 15: the end stays in the last visible row
@@ -129,20 +129,20 @@ TEST_F(HexEditMouse, AutoScrollMovesOneRowATickAndFollowsTheColumn) {
   Up(2000, R * h + 80);
   EXPECT_EQ(Edit()->m_nAutoScroll, 0);
   clock.Advance(300);
-  EXPECT_EQ(Edit()->m_nTopRow, 5);
+  EXPECT_EQ(Edit()->View().TopRow(), 5);
   EXPECT_TRUE(UiGetCaretState().shown);
   // Above the window: back up, one row a tick, the end in the row above.
   Down(HexX(4), RowY(3));
   Drag(HexX(2), -20);
   clock.Advance(60);
-  EXPECT_EQ(Edit()->m_nTopRow, 3);
+  EXPECT_EQ(Edit()->View().TopRow(), 3);
   ExpectSel(8 * 16 + 4, 2 * 16 + 2);
   // Back level with the rows: the timer stops and the pointer sets the end.
   Drag(HexX(6), RowY(1));
   EXPECT_EQ(Edit()->m_nAutoScroll, 0);
   ExpectSel(8 * 16 + 4, 4 * 16 + 6);
   clock.Advance(100);
-  EXPECT_EQ(Edit()->m_nTopRow, 3);
+  EXPECT_EQ(Edit()->View().TopRow(), 3);
   Up(HexX(6), RowY(1));
 }
 
@@ -152,16 +152,16 @@ TEST_F(HexEditMouse, AutoScrollStopsAtBothEnds) {
   Down(HexX(4), RowY(1));
   Drag(HexX(4), -10);  // above at the top: nothing moves
   clock.Advance(200);
-  EXPECT_EQ(Edit()->m_nTopRow, 0);
+  EXPECT_EQ(Edit()->View().TopRow(), 0);
   ExpectSel(20, 20);
   Drag(HexX(4), 2000);  // the direction holds until the pointer is back level with the rows
   clock.Advance(60);
-  EXPECT_EQ(Edit()->m_nTopRow, 0);
+  EXPECT_EQ(Edit()->View().TopRow(), 0);
   Drag(HexX(4), RowY(1));
   Drag(HexX(4), 2000);
   clock.Advance(3000);
-  EXPECT_EQ(Edit()->m_nTopRow, Edit()->m_nMaxTopRow);
-  EXPECT_LE(Edit()->m_nCaret, 16 * 25);
+  EXPECT_EQ(Edit()->View().TopRow(), Edit()->View().MaxTopRow());
+  EXPECT_LE(Edit()->View().Caret(), 16 * 25);
   Up(HexX(4), 2000);
 }
 
@@ -184,9 +184,9 @@ TEST_F(HexEditMouse, TextPaneReleaseAfterAutoScrollKeepsWholeCharacters) {
   Down(TextX(2), RowY(0));
   Drag(TextX(3), R * h + 30);
   clock.Advance(30);
-  int end = Edit()->m_nCaret;
+  int end = Edit()->View().Caret();
   Up(TextX(3), R * h + 30);
-  EXPECT_EQ(Edit()->m_nCaret, end);
+  EXPECT_EQ(Edit()->View().Caret(), end);
 }
 
 TEST_F(HexEditMouse, APressTakesTheFocus) {
@@ -208,7 +208,7 @@ TEST_F(HexEditMouse, APressOnTheCutOffRowScrollsItIn) {
   Down(HexX(2), 20 * h + 1);
   Up(HexX(2), 20 * h + 1);
   ExpectSel(20 * 16 + 2, 20 * 16 + 2);
-  EXPECT_EQ(Edit()->m_nTopRow, 1);
+  EXPECT_EQ(Edit()->View().TopRow(), 1);
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ class HexEditNav : public HostedCtrl {
   // Where the caret must be, when its row is in view.
   void ExpectCaretPlaced() const {
     CHexEditWnd* e = Edit();
-    if (!IsOffsetVisible(e->m_nCaret / 16 * 16, e->m_nTopRow, R())) return;
+    if (!IsOffsetVisible(e->View().Caret() / 16 * 16, e->View().TopRow(), R())) return;
     UiCaretState c = UiGetCaretState();
-    CaretPoint p = CaretPosition(e->m_nCaret, e->m_bTextPane, e->m_bLowNibble, e->m_nTopRow, e->Metrics());
+    CaretPoint p = CaretPosition(e->View().Caret(), e->View().IsTextPane(), e->View().IsLowNibble(), e->View().TopRow(), e->Metrics());
     EXPECT_TRUE(c.shown);
     EXPECT_EQ(c.x, p.x);
     EXPECT_EQ(c.y, p.y);
@@ -116,16 +116,16 @@ TEST_F(HexEditNav, ScreenAfterAnyNavigationEqualsAFullRepaint) {
         }
         SCOPED_TRACE(testing::Message() << "step " << step << ": " << what);
         CHexEditWnd* e = Edit();
-        ASSERT_GE(e->m_nTopRow, 0);
-        ASSERT_LE(e->m_nTopRow, e->m_nMaxTopRow);
-        ASSERT_LE(e->m_nCaret, n);
-        ASSERT_LE(e->m_nAnchor, n);
+        ASSERT_GE(e->View().TopRow(), 0);
+        ASSERT_LE(e->View().TopRow(), e->View().MaxTopRow());
+        ASSERT_LE(e->View().Caret(), n);
+        ASSERT_LE(e->View().Anchor(), n);
         ExpectCaretPlaced();
         std::vector<COLORREF> shown = ViewScreen(ctrl), shownBottoms = RowBottoms();
         Repaint(nullptr);
         ASSERT_EQ(ScreenDifference(shown, ViewScreen(ctrl), ctrl), "")
-            << "top " << e->m_nTopRow << " anchor " << e->m_nAnchor << " caret " << e->m_nCaret << " pane "
-            << e->m_bTextPane;
+            << "top " << e->View().TopRow() << " anchor " << e->View().Anchor() << " caret " << e->View().Caret() << " pane "
+            << e->View().IsTextPane();
         ASSERT_TRUE(shownBottoms == RowBottoms()) << "a row's last pixel row differs from a full repaint";
       }
       site.Close();
@@ -147,7 +147,7 @@ TEST_F(HexEditNav, SelectClampsToTheDataAndReturnsTheLength) {
   }
   SetData({});
   EXPECT_EQ(Edit()->SelectRange(0, 0), 0);
-  EXPECT_EQ(Edit()->m_nCaret, 0);
+  EXPECT_EQ(Edit()->View().Caret(), 0);
 }
 
 TEST_F(HexEditNav, ArrowKeysByDigitAndByte) {
@@ -156,51 +156,51 @@ TEST_F(HexEditNav, ArrowKeysByDigitAndByte) {
   CHexEditWnd* e = Edit();
   Edit()->GoToOffset(39);
   Key(VK_RIGHT);
-  EXPECT_EQ(e->m_nCaret, 39);
-  EXPECT_TRUE(e->m_bLowNibble);
+  EXPECT_EQ(e->View().Caret(), 39);
+  EXPECT_TRUE(e->View().IsLowNibble());
   Key(VK_RIGHT);
-  EXPECT_EQ(e->m_nCaret, 40);
-  EXPECT_FALSE(e->m_bLowNibble);
+  EXPECT_EQ(e->View().Caret(), 40);
+  EXPECT_FALSE(e->View().IsLowNibble());
   Key(VK_RIGHT);
-  EXPECT_EQ(e->m_nCaret, 40);
+  EXPECT_EQ(e->View().Caret(), 40);
   // Shift moves by bytes and clears the low digit.
   Edit()->GoToOffset(5);
   Key(VK_RIGHT);
-  ASSERT_TRUE(e->m_bLowNibble);
+  ASSERT_TRUE(e->View().IsLowNibble());
   Key(VK_RIGHT, UI_MOD_SHIFT);
-  EXPECT_EQ(e->m_nAnchor, 5);
-  EXPECT_EQ(e->m_nCaret, 6);
-  EXPECT_FALSE(e->m_bLowNibble);
+  EXPECT_EQ(e->View().Anchor(), 5);
+  EXPECT_EQ(e->View().Caret(), 6);
+  EXPECT_FALSE(e->View().IsLowNibble());
   // Left and Right collapse a selection to its ends.
   Select(20, 10);
   Key(VK_RIGHT);
-  EXPECT_EQ(e->m_nAnchor, 20);
-  EXPECT_EQ(e->m_nCaret, 20);
+  EXPECT_EQ(e->View().Anchor(), 20);
+  EXPECT_EQ(e->View().Caret(), 20);
   Select(10, 20);
   Key(VK_LEFT);
-  EXPECT_EQ(e->m_nCaret, 10);
-  EXPECT_EQ(e->m_nAnchor, 10);
+  EXPECT_EQ(e->View().Caret(), 10);
+  EXPECT_EQ(e->View().Anchor(), 10);
   // Up from row 0 and Down past the end clamp.
   Edit()->GoToOffset(3);
   Key(VK_UP);
-  EXPECT_EQ(e->m_nCaret, 0);
+  EXPECT_EQ(e->View().Caret(), 0);
   Edit()->GoToOffset(35);
   Key(VK_DOWN);
-  EXPECT_EQ(e->m_nCaret, 40);
+  EXPECT_EQ(e->View().Caret(), 40);
   // Left at 0 on the high digit stays.
   Edit()->GoToOffset(0);
   Key(VK_LEFT);
-  EXPECT_EQ(e->m_nCaret, 0);
-  EXPECT_FALSE(e->m_bLowNibble);
+  EXPECT_EQ(e->View().Caret(), 0);
+  EXPECT_FALSE(e->View().IsLowNibble());
   // Esc empties a selection; Home, End and Esc alone change nothing.
   Select(4, 9);
   Key(VK_ESCAPE);
-  EXPECT_EQ(e->m_nAnchor, 9);
-  EXPECT_EQ(e->m_nCaret, 9);
+  EXPECT_EQ(e->View().Anchor(), 9);
+  EXPECT_EQ(e->View().Caret(), 9);
   Key(VK_HOME);
   Key(VK_END);
   Key(VK_ESCAPE);
-  EXPECT_EQ(e->m_nCaret, 9);
+  EXPECT_EQ(e->View().Caret(), 9);
 }
 
 TEST_F(HexEditNav, ShiftJisTextPaneSkipsSecondBytes) {
@@ -210,21 +210,21 @@ TEST_F(HexEditNav, ShiftJisTextPaneSkipsSecondBytes) {
   SetData(d);
   CHexEditWnd* e = Edit();
   Edit()->SwitchPane();
-  ASSERT_TRUE(e->m_bTextPane);
+  ASSERT_TRUE(e->View().IsTextPane());
   Edit()->GoToOffset(4);
   Key(VK_RIGHT);
-  EXPECT_EQ(e->m_nCaret, 6);
+  EXPECT_EQ(e->View().Caret(), 6);
   Key(VK_LEFT);
-  EXPECT_EQ(e->m_nCaret, 4);
+  EXPECT_EQ(e->View().Caret(), 4);
   // Going to a second byte leaves the text pane.
   Edit()->GoToOffset(5);
-  EXPECT_FALSE(e->m_bTextPane);
-  EXPECT_EQ(e->m_nCaret, 5);
+  EXPECT_FALSE(e->View().IsTextPane());
+  EXPECT_EQ(e->View().Caret(), 5);
   // Into the text pane on a second byte: onto its first byte.
   Edit()->SwitchPane();
-  EXPECT_TRUE(e->m_bTextPane);
-  EXPECT_EQ(e->m_nCaret, 4);
-  EXPECT_EQ(e->m_nAnchor, 4);
+  EXPECT_TRUE(e->View().IsTextPane());
+  EXPECT_EQ(e->View().Caret(), 4);
+  EXPECT_EQ(e->View().Anchor(), 4);
 }
 
 TEST_F(HexEditNav, SwitchPaneWithoutTextPane) {
@@ -235,17 +235,17 @@ TEST_F(HexEditNav, SwitchPaneWithoutTextPane) {
     SCOPED_TRACE(none);
     Put(u"TextEncode", Var::I4(ENCODE_SJIS));
     Edit()->SwitchPane();
-    ASSERT_TRUE(Edit()->m_bTextPane);
+    ASSERT_TRUE(Edit()->View().IsTextPane());
     Put(u"TextEncode", Var::I4(none));
-    EXPECT_FALSE(Edit()->m_bTextPane);
+    EXPECT_FALSE(Edit()->View().IsTextPane());
     Edit()->SwitchPane();
-    EXPECT_FALSE(Edit()->m_bTextPane);
+    EXPECT_FALSE(Edit()->View().IsTextPane());
     Key(VK_TAB, UI_MOD_CONTROL);
-    EXPECT_FALSE(Edit()->m_bTextPane);
+    EXPECT_FALSE(Edit()->View().IsTextPane());
     // Setting it again from the hexadecimal pane leaves the caret there.
     Put(u"TextEncode", Var::I4(ENCODE_SJIS));
     Put(u"TextEncode", Var::I4(none));
-    EXPECT_FALSE(Edit()->m_bTextPane);
+    EXPECT_FALSE(Edit()->View().IsTextPane());
   }
 }
 
@@ -253,11 +253,11 @@ TEST_F(HexEditNav, CtrlTabSwitchesThePaneAndTabAloneDoesNot) {
   ASSERT_TRUE(HostRows(false));
   SetData(Counting(40));
   Key(VK_TAB);
-  EXPECT_FALSE(Edit()->m_bTextPane);
+  EXPECT_FALSE(Edit()->View().IsTextPane());
   Key(VK_TAB, UI_MOD_CONTROL);
-  EXPECT_TRUE(Edit()->m_bTextPane);
+  EXPECT_TRUE(Edit()->View().IsTextPane());
   Key(VK_TAB, UI_MOD_CONTROL);
-  EXPECT_FALSE(Edit()->m_bTextPane);
+  EXPECT_FALSE(Edit()->View().IsTextPane());
 }
 
 TEST_F(HexEditNav, PartlyVisibleLastRowScrollsIntoView) {
@@ -266,20 +266,20 @@ TEST_F(HexEditNav, PartlyVisibleLastRowScrollsIntoView) {
   SetData(Counting(2000));
   CHexEditWnd* e = Edit();
   Edit()->GoToOffset(19 * 16 + 2);
-  ASSERT_EQ(e->m_nTopRow, 0);
+  ASSERT_EQ(e->View().TopRow(), 0);
   Key(VK_DOWN);  // into row 20, the cut-off one
-  EXPECT_EQ(e->m_nTopRow, 1);
-  EXPECT_EQ(e->m_nCaret, 20 * 16 + 2);
+  EXPECT_EQ(e->View().TopRow(), 1);
+  EXPECT_EQ(e->View().Caret(), 20 * 16 + 2);
   // The same through GoToOffset and Select.
   Edit()->GoToOffset(0);
   Edit()->GoToOffset(20 * 16);
-  EXPECT_EQ(e->m_nTopRow, 1);
+  EXPECT_EQ(e->View().TopRow(), 1);
   Select(0, 0);
   Select(0, 20 * 16 + 4);
-  EXPECT_EQ(e->m_nTopRow, 1);
+  EXPECT_EQ(e->View().TopRow(), 1);
   // A scroll by one row repaints the row that was cut off too.
   Edit()->GoToOffset(0);
-  ASSERT_EQ(e->m_nTopRow, 0);
+  ASSERT_EQ(e->View().TopRow(), 0);
   CDrawRecorder rec(EditHwnd());
   UiScrollBarAction(EditHwnd(), SB_VERT, SB_LINEDOWN, 0);
   PumpMessages();
@@ -299,60 +299,60 @@ TEST_F(HexEditNav, PagesAndTheScrollBar) {
     PumpMessages();
   };
   bar(SB_LINEUP);
-  EXPECT_EQ(e->m_nTopRow, 0);
-  e->m_nTopRow = 3;
+  EXPECT_EQ(e->View().TopRow(), 0);
+  e->ScrollTo(3);
   Repaint(nullptr);
   bar(SB_PAGEUP);
-  EXPECT_EQ(e->m_nTopRow, 0);
-  e->m_nTopRow = 30;
+  EXPECT_EQ(e->View().TopRow(), 0);
+  e->ScrollTo(30);
   Repaint(nullptr);
   bar(SB_PAGEUP);
-  EXPECT_EQ(e->m_nTopRow, 21);
-  e->m_nTopRow = 95;
+  EXPECT_EQ(e->View().TopRow(), 21);
+  e->ScrollTo(95);
   Repaint(nullptr);
   bar(SB_PAGEDOWN);
-  EXPECT_EQ(e->m_nTopRow, 100);
+  EXPECT_EQ(e->View().TopRow(), 100);
   bar(SB_LINEDOWN);
-  EXPECT_EQ(e->m_nTopRow, 100);
+  EXPECT_EQ(e->View().TopRow(), 100);
   EXPECT_EQ(e->GetScrollPos(SB_VERT), 100);
   // The wheel: direction only; one row when only one is left.
-  e->m_nTopRow = 50;
+  e->ScrollTo(50);
   Repaint(nullptr);
   UiSendWheel(EditHwnd(), 240, 10, 10, 0);
   PumpMessages();
-  EXPECT_EQ(e->m_nTopRow, 52);
+  EXPECT_EQ(e->View().TopRow(), 52);
   UiSendWheel(EditHwnd(), -120, 10, 10, 0);
   PumpMessages();
-  EXPECT_EQ(e->m_nTopRow, 50);
-  e->m_nTopRow = 99;
+  EXPECT_EQ(e->View().TopRow(), 50);
+  e->ScrollTo(99);
   Repaint(nullptr);
   UiSendWheel(EditHwnd(), 120, 10, 10, 0);
   PumpMessages();
-  EXPECT_EQ(e->m_nTopRow, 100);
-  EXPECT_EQ(e->m_nCaret, 0);  // the caret does not move
+  EXPECT_EQ(e->View().TopRow(), 100);
+  EXPECT_EQ(e->View().Caret(), 0);  // the caret does not move
   // Page Down on the last page: the caret still moves 16(R - 1), up to the end.
   Edit()->GoToOffset(1500);
-  int top = e->m_nTopRow;
+  int top = e->View().TopRow();
   Key(VK_NEXT);
-  EXPECT_EQ(e->m_nCaret, 1600);
-  EXPECT_LE(e->m_nTopRow, 100);
-  EXPECT_GE(e->m_nTopRow, top);
+  EXPECT_EQ(e->View().Caret(), 1600);
+  EXPECT_LE(e->View().TopRow(), 100);
+  EXPECT_GE(e->View().TopRow(), top);
   // ScrollToSelStart: visible changes nothing; far below, its row comes to the top.
   Edit()->GoToOffset(0);
   CDC* pDC = e->GetDC();
   e->ScrollToSelStart(pDC);
-  EXPECT_EQ(e->m_nTopRow, 0);
-  e->m_nAnchor = e->m_nCaret = 16 * 80 + 3;
+  EXPECT_EQ(e->View().TopRow(), 0);
+  e->SetSel(pDC, 16 * 80 + 3, 16 * 80 + 3, TRUE);
   e->ScrollToSelStart(pDC);
   e->ReleaseDC(pDC);
-  EXPECT_EQ(e->m_nTopRow, 80);
+  EXPECT_EQ(e->View().TopRow(), 80);
 }
 
 TEST_F(HexEditNav, TheThumbReachesTheLastRowOf16MiB) {
   ASSERT_TRUE(HostRows(false));
   SetData(std::vector<BYTE>(kMaxDataLength, 0x41));
   CHexEditWnd* e = Edit();
-  ASSERT_EQ(e->m_nMaxTopRow, 1048576);
+  ASSERT_EQ(e->View().MaxTopRow(), 1048576);
   std::vector<UiDrawCall> frame;
   {
     CDrawRecorder rec(ctrl->m_hWnd);
@@ -360,13 +360,13 @@ TEST_F(HexEditNav, TheThumbReachesTheLastRowOf16MiB) {
     PumpMessages();
     frame = rec.Take();
   }
-  EXPECT_EQ(e->m_nTopRow, 1048576);
+  EXPECT_EQ(e->View().TopRow(), 1048576);
   EXPECT_EQ(e->GetScrollPos(SB_VERT), 1048576);
   ASSERT_TRUE(TextAt(frame, 0, hh + 1));
   EXPECT_EQ(TextAt(frame, 0, hh + 1)->text, "------");
   UiScrollBarAction(EditHwnd(), SB_VERT, SB_THUMBPOSITION, 1048576);
   Key(VK_UP);  // the caret at 0 comes back into view: centred
-  EXPECT_EQ(e->m_nTopRow, 0);
+  EXPECT_EQ(e->View().TopRow(), 0);
 }
 
 TEST_F(HexEditNav, CaretShapesFollowTheMode) {

@@ -25,7 +25,7 @@ std::vector<BYTE> Counting(int n) {
 
 TEST_F(HexEditPaint, CaretRowColourAndCellsBeyondTheEnd) {
   SetData(Counting(20));
-  Edit()->m_nAnchor = Edit()->m_nCaret = 17;
+  Edit()->SetSel(17, 17, TRUE);
   std::vector<UiDrawCall> calls;
   Repaint(&calls);
   const UiDrawCall* row0 = TextAt(calls, 0, 0);
@@ -56,7 +56,7 @@ TEST_F(HexEditPaint, AddressesAndTheRowAtTheCeiling) {
   std::vector<BYTE> full(kMaxDataLength, 0x41);
   SetData(full);
   ASSERT_EQ(ctrl->m_buffer.GetLength(), kMaxDataLength);
-  Edit()->m_nTopRow = 0xFFFFF;  // rows at 0xFFFFF0 and 0x1000000, then nothing
+  Edit()->ScrollTo(0xFFFFF);  // rows at 0xFFFFF0 and 0x1000000, then nothing
   std::vector<UiDrawCall> frame;
   Repaint(nullptr, &frame);
   ASSERT_TRUE(TextAt(frame, 0, 18));
@@ -74,8 +74,7 @@ TEST_F(HexEditPaint, AddressesAndTheRowAtTheCeiling) {
 
 TEST_F(HexEditPaint, SelectionInvertsBothPanesRowByRow) {
   SetData(Counting(64));
-  Edit()->m_nAnchor = 40;
-  Edit()->m_nCaret = 5;
+  Edit()->SetSel(40, 5, TRUE);
   std::vector<UiDrawCall> calls;
   Repaint(&calls);
   std::vector<UiDrawCall> inv = Only(calls, "InvertRect");
@@ -100,14 +99,15 @@ TEST_F(HexEditPaint, SelectionInvertsBothPanesRowByRow) {
 
 TEST_F(HexEditPaint, OtherPaneMarkFollowsThePaneAndTheFocus) {
   SetData(Counting(64));
-  Edit()->m_nAnchor = Edit()->m_nCaret = 18;
+  Edit()->SetSel(18, 18, TRUE);
   ASSERT_EQ(::GetFocus(), EditHwnd());
   std::vector<UiDrawCall> calls;
   Repaint(&calls);
   std::vector<UiDrawCall> inv = Only(calls, "InvertRect");
   ASSERT_EQ(inv.size(), 1u);  // caret in the hexadecimal pane: the mark is in the text pane
   EXPECT_TRUE(SameRect(inv[0].rect, CRect((48 + 2) * w + 1, h, (49 + 2) * w + 1, 2 * h)));
-  Edit()->m_bTextPane = TRUE;
+  Edit()->SwitchPane();
+  ASSERT_TRUE(Edit()->View().IsTextPane());
   Repaint(&calls);
   inv = Only(calls, "InvertRect");
   ASSERT_EQ(inv.size(), 1u);
@@ -208,8 +208,7 @@ TEST_F(HexEditPaint, PartialRepaintMatchesAFullRepaint) {
       // may reach a pixel line into the band.
       int r0 = (from + 15) / 16, r1 = (to + 1) / 16;  // whole rows [r0, r1)
       int y0 = r0 * h + 1, y1 = r1 * h - 1;
-      Edit()->m_nAnchor = a;
-      Edit()->m_nCaret = c;
+      Edit()->SetSel(a, c, TRUE);
       Repaint(nullptr);
       std::vector<COLORREF> full = Pixels(EditHwnd(), right, y0, y1);
       std::vector<COLORREF> fullAddr = Pixels(ctrl->m_hWnd, 6 * w, 0, 320);
@@ -240,7 +239,7 @@ TEST_F(HexEditPaint, AddressesWhenTheTopRowStartsWithASecondByte) {
   std::vector<BYTE> d = Counting(64);
   d[15] = 0x82, d[16] = 0xA0;
   SetData(d);
-  Edit()->m_nTopRow = 1;
+  Edit()->ScrollTo(1);
   std::vector<UiDrawCall> frame;
   Repaint(nullptr, &frame);
   ASSERT_TRUE(TextAt(frame, 0, 18));

@@ -36,12 +36,12 @@ class HexEditTyping : public HostedCtrl {
     PumpMessages();
   }
   void ToTextPane() {
-    if (!Edit()->m_bTextPane) Key(VK_TAB, UI_MOD_CONTROL);
-    ASSERT_TRUE(Edit()->m_bTextPane);
+    if (!Edit()->View().IsTextPane()) Key(VK_TAB, UI_MOD_CONTROL);
+    ASSERT_TRUE(Edit()->View().IsTextPane());
   }
   void Place(int anchor, int caret, bool low) {
     Edit()->SelectRange(anchor, caret);
-    Edit()->m_bLowNibble = low;
+    Edit()->SetCaretDigit(low);
     PumpMessages();
   }
 };
@@ -94,7 +94,7 @@ TEST_F(HexEditTyping, DigitsCharactersAndDeletionsInBothPanesAndModes) {
     SetData(c.data);
     ctrl->m_bOverwrite = c.overwrite;
     if (c.text) ToTextPane();
-    if (!c.text && Edit()->m_bTextPane) Key(VK_TAB, UI_MOD_CONTROL);
+    if (!c.text && Edit()->View().IsTextPane()) Key(VK_TAB, UI_MOD_CONTROL);
     Place(c.anchor, c.caret, c.low);
     // Characters are posted in runs, so a double-byte character's bytes are
     // queued together as the keyboard's translation queues them.
@@ -110,9 +110,9 @@ TEST_F(HexEditTyping, DigitsCharactersAndDeletionsInBothPanesAndModes) {
     }
     Chars(run);
     EXPECT_EQ(Data(), c.result);
-    EXPECT_EQ(Edit()->m_nCaret, c.caretAfter);
-    EXPECT_EQ(Edit()->m_nAnchor, c.caretAfter);
-    EXPECT_EQ(Edit()->m_bLowNibble != FALSE, c.lowAfter);
+    EXPECT_EQ(Edit()->View().Caret(), c.caretAfter);
+    EXPECT_EQ(Edit()->View().Anchor(), c.caretAfter);
+    EXPECT_EQ(Edit()->View().IsLowNibble() != FALSE, c.lowAfter);
     EXPECT_EQ(Edit()->CanUndo(), c.records);
     EXPECT_EQ(ctrl->m_buffer.GetLength(), static_cast<int>(c.result.size()));
   }
@@ -133,7 +133,7 @@ TEST_F(HexEditTyping, ACommittedStringIsOneEditAndOneRecord) {
   want.insert(want.begin() + 4, std::begin(nihongo), std::end(nihongo));
   EXPECT_EQ(Data(), want);
   EXPECT_EQ(Edit()->CanUndo(), 1);
-  EXPECT_EQ(Edit()->m_nCaret, 10);
+  EXPECT_EQ(Edit()->View().Caret(), 10);
   // Overwriting near the end: what is left is replaced, the rest appended, one record.
   ctrl->m_bOverwrite = TRUE;
   Place(24, 24, false);
@@ -205,7 +205,7 @@ TEST_F(HexEditTyping, TheCeilingThroughTypingChangesNothing) {
   EXPECT_EQ(boxes.Boxes()[1].text, kEditCeilingText);
   EXPECT_EQ(ctrl->m_buffer.GetLength(), kMaxDataLength);
   EXPECT_EQ(static_cast<BYTE>(ctrl->m_buffer.GetCell(10)), 0x41);
-  EXPECT_EQ(Edit()->m_nCaret, 10);
+  EXPECT_EQ(Edit()->View().Caret(), 10);
   EXPECT_EQ(Edit()->CanUndo(), 0);
   EXPECT_TRUE(Disp().Get(u"Modified").result.v.boolVal);
   // Overwriting still works at the ceiling.
@@ -221,12 +221,12 @@ TEST_F(HexEditTyping, TypingIntoTheCutOffRowScrollsItIn) {
   SetData(Counting(1000));
   Place(19 * 16 + 15, 19 * 16 + 15, true);
   Chars("1");  // completes the byte: the caret goes into row 20, the cut-off one
-  EXPECT_EQ(Edit()->m_nCaret, 20 * 16);
-  EXPECT_EQ(Edit()->m_nTopRow, 1);
+  EXPECT_EQ(Edit()->View().Caret(), 20 * 16);
+  EXPECT_EQ(Edit()->View().TopRow(), 1);
   ToTextPane();
   Place(19 * 16 + 15 + 16, 19 * 16 + 15 + 16, false);
   Chars("q");
-  EXPECT_EQ(Edit()->m_nTopRow, 2);
+  EXPECT_EQ(Edit()->View().TopRow(), 2);
   EXPECT_EQ(Edit()->GetScrollPos(SB_VERT), 2);
 }
 
@@ -234,12 +234,12 @@ TEST_F(HexEditTyping, BackAtTheEndFromTheTextPaneTheCaretIsOnTheHighDigit) {
   SetData(Counting(8));
   Place(7, 7, false);
   Key(VK_RIGHT);
-  ASSERT_TRUE(Edit()->m_bLowNibble);
+  ASSERT_TRUE(Edit()->View().IsLowNibble());
   ToTextPane();
   Key(VK_RIGHT);
-  ASSERT_EQ(Edit()->m_nCaret, 8);
+  ASSERT_EQ(Edit()->View().Caret(), 8);
   Key(VK_TAB, UI_MOD_CONTROL);
-  EXPECT_FALSE(Edit()->m_bLowNibble);
+  EXPECT_FALSE(Edit()->View().IsLowNibble());
   Chars("5");
   std::vector<BYTE> want = Counting(8);
   want.push_back(0x50);
@@ -252,8 +252,8 @@ TEST_F(HexEditTyping, BackspaceAtTheTopRowBringsTheCaretsRowIn) {
   Place(800, 800, false);
   Key(VK_BACK);
   EXPECT_EQ(ctrl->m_buffer.GetLength(), 999);
-  EXPECT_EQ(Edit()->m_nCaret, 799);
-  EXPECT_EQ(Edit()->m_nTopRow, 49);
+  EXPECT_EQ(Edit()->View().Caret(), 799);
+  EXPECT_EQ(Edit()->View().TopRow(), 49);
   EXPECT_TRUE(UiGetCaretState().shown);
 }
 
@@ -267,8 +267,8 @@ TEST_F(HexEditTyping, AStringTypedAtTheBottomScrollsAndRepaintsAtOnce) {
   UiSendImeCommit(EditHwnd(), u"日本語です");
   PumpMessages();
   // Nothing is left for a later repaint: the screen is up to date right away.
-  EXPECT_EQ(Edit()->m_nCaret, at + 10);
-  EXPECT_EQ(Edit()->m_nTopRow, 1);
+  EXPECT_EQ(Edit()->View().Caret(), at + 10);
+  EXPECT_EQ(Edit()->View().TopRow(), 1);
   EXPECT_EQ(Edit()->GetScrollPos(SB_VERT), 1);
   EXPECT_TRUE(UiGetCaretState().shown);
   CaretPoint p = CaretPosition(at + 10, true, false, 1, Edit()->Metrics());

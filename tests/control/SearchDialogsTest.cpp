@@ -42,7 +42,7 @@ class SearchDialogs : public HostedCtrl {
     if (!v.empty()) ctrl->m_buffer.CopyOut(0, static_cast<int>(v.size()), v.data());
     return v;
   }
-  std::pair<int, int> SelNow() const { return {Edit()->m_nAnchor, Edit()->m_nCaret}; }
+  std::pair<int, int> SelNow() const { return {Edit()->View().Anchor(), Edit()->View().Caret()}; }
   Bytes SearchNow() const {
     return Bytes(Edit()->m_searchData, Edit()->m_searchData + Edit()->m_nSearchLen);
   }
@@ -204,7 +204,7 @@ TEST_F(SearchDialogs, ReplaceFollowsTheSelectionAtOpeningAndAfterEachAction) {
     // Nothing found: the selection is empty and the dialog back to normal.
     SetWindowText(FindDlgControl(dlg, 1056), "99");
     ClickDlgButton(dlg, 1024);
-    EXPECT_EQ(Edit()->m_nAnchor, Edit()->m_nCaret);
+    EXPECT_EQ(Edit()->View().Anchor(), Edit()->View().Caret());
     EXPECT_FALSE(Checked(dlg, 1055));
     EXPECT_FALSE(Enabled(dlg, 1055));
     EXPECT_TRUE(Enabled(dlg, 1024));

@@ -16,8 +16,7 @@ std::vector<BYTE> Bytes(int n) {
 
 TEST_F(TolvarEditorData, SelectionGettersAndGetSelData) {
   SetData(Bytes(100));
-  Edit()->m_nAnchor = 30;
-  Edit()->m_nCaret = 15;
+  Edit()->SetSel(30, 15, TRUE);
   EXPECT_EQ(Disp().Get(u"SelStart").result.v.lVal, 30);
   EXPECT_EQ(Disp().Get(u"SelEnd").result.v.lVal, 15);
   Var a = Var::Array(VT_UI1, 40);
@@ -39,15 +38,18 @@ TEST_F(TolvarEditorData, SelectionGettersAndGetSelData) {
 
 TEST_F(TolvarEditorData, SetDataResetsTheView) {
   SetData(Bytes(100));
-  Edit()->m_nAnchor = 50, Edit()->m_nCaret = 60, Edit()->m_nTopRow = 3, Edit()->m_bLowNibble = TRUE;
+  Edit()->ScrollTo(3);
+  Edit()->SetSel(50, 60, TRUE);
+  Edit()->SetCaretDigit(TRUE);
+  ASSERT_EQ(Edit()->View().TopRow(), 3);
   Edit()->m_history.AddRecord(0, 1, 1, Bytes(1).data(), Bytes(1).data());
   ctrl->m_bModified = TRUE;
   EXPECT_EQ(SetData(Bytes(47)), 47);
-  EXPECT_EQ(Edit()->m_nAnchor, 0);
-  EXPECT_EQ(Edit()->m_nCaret, 0);
-  EXPECT_EQ(Edit()->m_nTopRow, 0);
-  EXPECT_FALSE(Edit()->m_bLowNibble);
-  EXPECT_EQ(Edit()->m_nMaxTopRow, 2);
+  EXPECT_EQ(Edit()->View().Anchor(), 0);
+  EXPECT_EQ(Edit()->View().Caret(), 0);
+  EXPECT_EQ(Edit()->View().TopRow(), 0);
+  EXPECT_FALSE(Edit()->View().IsLowNibble());
+  EXPECT_EQ(Edit()->View().MaxTopRow(), 2);
   EXPECT_EQ(Edit()->m_history.GetCount(), 0);
   EXPECT_EQ(Edit()->m_nClassifyFrom, 47);
   EXPECT_FALSE(ctrl->m_bModified);
@@ -57,7 +59,7 @@ TEST_F(TolvarEditorData, SetDataResetsTheView) {
   EXPECT_EQ(hi, 3);  // (47 + 1) / 16
   // Empty data: one row, the bar stays.
   EXPECT_EQ(SetData({}), 0);
-  EXPECT_EQ(Edit()->m_nMaxTopRow, 0);
+  EXPECT_EQ(Edit()->View().MaxTopRow(), 0);
   EXPECT_TRUE(::GetWindowLongA(EditHwnd(), GWL_STYLE) & WS_VSCROLL);
   // The data comes back whole.
   SetData(Bytes(33));
@@ -71,20 +73,20 @@ TEST_F(TolvarEditorData, LoadFromAndSaveAs) {
   std::vector<BYTE> bytes = Bytes(1000);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 1000);
   SetData(Bytes(10));
-  Edit()->m_nAnchor = Edit()->m_nCaret = 7;
+  Edit()->SetSel(7, 7, TRUE);
   Answer r = Disp().Call(u"LoadFrom", {Var::Ansi(path)});
   ASSERT_EQ(r.hr, S_OK);
   EXPECT_EQ(r.result.v.lVal, 1000);
   EXPECT_EQ(Disp().Get(u"DataLength").result.v.lVal, 1000);
-  EXPECT_EQ(Edit()->m_nCaret, 0);
-  EXPECT_EQ(Edit()->m_nMaxTopRow, 62);
+  EXPECT_EQ(Edit()->View().Caret(), 0);
+  EXPECT_EQ(Edit()->View().MaxTopRow(), 62);
   // A missing file changes nothing.
-  Edit()->m_nAnchor = Edit()->m_nCaret = 9;
+  Edit()->SetSel(9, 9, TRUE);
   ctrl->m_bModified = TRUE;
   Answer missing = Disp().Call(u"LoadFrom", {Var::Ansi(prefix.Path() + "/none.bin")});
   EXPECT_EQ(missing.excep.scode, CTL_E_FILENOTFOUND);
   EXPECT_EQ(missing.Description(), "ファイルオープンできません。。");
-  EXPECT_EQ(Edit()->m_nCaret, 9);
+  EXPECT_EQ(Edit()->View().Caret(), 9);
   EXPECT_EQ(ctrl->m_buffer.GetLength(), 1000);
   EXPECT_TRUE(ctrl->m_bModified);
   // A folder is no file to load.
@@ -112,9 +114,10 @@ TEST_F(TolvarEditorData, TextEncodeToShiftJisClassifiesAgain) {
   EXPECT_EQ(ctrl->m_buffer.GetCell(1), 0x08A0);
   EXPECT_EQ(Edit()->m_nClassifyFrom, 3);
   // To no text pane: the caret leaves the text pane.
-  Edit()->m_bTextPane = TRUE;
+  Edit()->SwitchPane();
+  ASSERT_TRUE(Edit()->View().IsTextPane());
   Put(u"TextEncode", Var::I4(ENCODE_NONE));
-  EXPECT_FALSE(Edit()->m_bTextPane);
+  EXPECT_FALSE(Edit()->View().IsTextPane());
 }
 
 TEST_F(TolvarEditorData, ClassifyRangeIsLazyAndWidensToCharacters) {
@@ -175,8 +178,8 @@ TEST_F(TolvarEditorData, SetSelDataReplacesTheSelection) {
     std::vector<BYTE> now(static_cast<size_t>(ctrl->m_buffer.GetLength()));
     ctrl->m_buffer.CopyOut(0, static_cast<int>(now.size()), now.data());
     EXPECT_EQ(now, expected);
-    EXPECT_EQ(Edit()->m_nAnchor, 2 + c.expected);
-    EXPECT_EQ(Edit()->m_nCaret, 2 + c.expected);
+    EXPECT_EQ(Edit()->View().Anchor(), 2 + c.expected);
+    EXPECT_EQ(Edit()->View().Caret(), 2 + c.expected);
     EXPECT_EQ(Disp().Get(u"Modified").result.v.boolVal, VARIANT_TRUE);
     ASSERT_TRUE(Edit()->CanUndo());
     Put(u"ReadOnly", Var::Bool(false));

@@ -92,7 +92,7 @@ TEST_F(TolvarScrollBar, TheBarIsDrawnAtTheRightEdgeOfA400PixelFormBeforeAndAfter
     }
     UiScrollBarAction(EditHwnd(), SB_VERT, SB_LINEDOWN, 0);
     PumpMessages();
-    ASSERT_EQ(Edit()->m_nTopRow, 1);
+    ASSERT_EQ(Edit()->View().TopRow(), 1);
     {
       SCOPED_TRACE("after one line down");
       ExpectBarShown(form.m_hWnd, bar, 400);
