@@ -105,10 +105,9 @@ void ReplaceAll_Buffer(benchmark::State& state) {
     h->ctrl->m_buffer.Assign(src.data(), kReplaceSize);
     h->ctrl->m_pEdit->ResetView();
     CHexEditWnd* e = h->ctrl->m_pEdit;
-    e->m_searchData[0] = 0x7A;
-    e->m_nSearchLen = 1;
-    e->m_replaceData[0] = e->m_replaceData[1] = 0x78;
-    e->m_nReplaceLen = r;
+    const BYTE find = 0x7A, put[2] = {0x78, 0x78};
+    e->Search().SetData(&find, 1);
+    e->Search().SetReplaceData(put, r);
     state.ResumeTiming();
     benchmark::DoNotOptimize(e->ReplaceAll(FALSE, TRUE));
   }

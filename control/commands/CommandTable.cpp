@@ -19,7 +19,7 @@ bool CanRedoNow(CHexEditWnd& e) { return e.CanRedo() != 0 && Writable(e); }
 bool CanCut(CHexEditWnd& e) { return HasSelection(e) && Writable(e); }
 // Read-only first: the clipboard is not opened for nothing.
 bool CanPasteNow(CHexEditWnd& e) { return Writable(e) && e.CanPaste(); }
-bool HasSearchData(CHexEditWnd& e) { return e.m_nSearchLen != 0; }
+bool HasSearchData(CHexEditWnd& e) { return e.Search().HasData(); }
 // Any negative TextEncode means there is no text pane.
 bool HasTextPane(CHexEditWnd& e) { return e.m_pCtrl->m_nTextEncode >= 0; }
 
@@ -32,7 +32,7 @@ void PassKey(CHexEditWnd& e, LPARAM l) {
 }
 
 void FindAgain(CHexEditWnd& e, int nDir) {
-  e.m_nSearchDir = nDir;
+  e.Search().SetDirection(nDir);
   e.FindNext(TRUE, TRUE);
 }
 

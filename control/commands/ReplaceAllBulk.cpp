@@ -70,14 +70,14 @@ int SurvivingTail(const CEditHistory& h, int nNew, long long nSize, bool* pAllKe
 
 BOOL CHexEditWnd::ReplaceMatches(const std::vector<int>& matches) {
   CByteBuffer& buf = m_pCtrl->m_buffer;
-  const int L = m_nSearchLen, Rn = m_nReplaceLen;
+  const int L = m_search.Length(), Rn = m_search.ReplaceLength();
   const int count = static_cast<int>(matches.size());
   const int N = buf.GetLength();
   const int spanStart = matches.front();
   const int spanOld = matches.back() + L - spanStart;
   const long long spanNew = static_cast<long long>(spanOld) + static_cast<long long>(count) * (Rn - L);
 
-  std::vector<CELL> repl(m_replaceData, m_replaceData + Rn);
+  std::vector<CELL> repl(m_search.ReplaceData(), m_search.ReplaceData() + Rn);
   for (CELL& c : repl)
     if (!SjisIsPrintable(static_cast<BYTE>(c))) c |= kCellNotPrintable;
   std::vector<CELL> cells;
@@ -108,7 +108,7 @@ BOOL CHexEditWnd::ReplaceMatches(const std::vector<int>& matches) {
   const int tail = SurvivingTail(m_history, count, static_cast<long long>(L) + Rn, &allKept);
   if (!allKept) m_history.Clear();
   for (int k = count - tail; k < count; ++k) {
-    m_history.AddRecord(matches[static_cast<size_t>(k)] + k * (Rn - L), L, Rn, m_searchData, m_replaceData);
+    m_history.AddRecord(matches[static_cast<size_t>(k)] + k * (Rn - L), L, Rn, m_search.Data(), m_search.ReplaceData());
   }
 
   // The scroll range as the last change of the row count left it.

@@ -1,7 +1,5 @@
 #include "search/ReplaceDlg.h"
 
-#include <algorithm>
-
 #include "view/HexEditWnd.h"
 
 namespace {
@@ -121,13 +119,10 @@ void CReplaceDlg::Act(Action action) {
   if (!UpdateData(TRUE) && action == kReplaceAll) return;
   if (!TakeSearchData()) return;
   if (action != kSearch && !TakeReplaceData()) return;
-  m_pEditor->m_nSearchLen = m_nDataLen;
-  m_pEditor->m_nSearchDir = 0;
-  std::copy(m_data, m_data + kMaxSearchData + 1, m_pEditor->m_searchData);
-  if (action != kSearch) {
-    m_pEditor->m_nReplaceLen = m_nRepDataLen;
-    std::copy(m_repData, m_repData + kMaxSearchData, m_pEditor->m_replaceData);
-  }
+  CSearchState& search = m_pEditor->Search();
+  search.SetData(m_data, m_nDataLen);
+  search.SetDirection(0);
+  if (action != kSearch) search.SetReplaceData(m_repData, m_nRepDataLen);
   if (action == kSearch) m_pEditor->FindNext(TRUE, TRUE);
   else if (action == kReplace) m_pEditor->ReplaceOne(TRUE, TRUE);
   else m_pEditor->ReplaceAll(m_bWithinSel, TRUE);

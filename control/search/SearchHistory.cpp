@@ -11,11 +11,6 @@ namespace {
 const char kBadBinary[] = "バイナリデータは正しくありません";
 const char kTooLong[] = "データ長は%dを超えています";
 
-CStringList& ChooseList(CHexEditWnd* e, BOOL bHex, BOOL bSearch) {
-  if (bSearch) return bHex ? e->m_histSearchBinary : e->m_histSearchText;
-  return bHex ? e->m_histReplaceBinary : e->m_histReplaceText;
-}
-
 }  // namespace
 
 int CHexEditWnd::ParseSearchData(CComboBox* pBox, BOOL bText, BYTE* pOut) {
@@ -37,7 +32,7 @@ int CHexEditWnd::ParseSearchData(CComboBox* pBox, BOOL bText, BYTE* pOut) {
 }
 
 void CHexEditWnd::AddSearchHistory(CComboBox* pBox, const BYTE* pData, BOOL bHex, BOOL bSearch, int nLength) {
-  CStringList& list = ChooseList(this, bHex, bSearch);
+  CStringList& list = m_search.History(bHex, bSearch);
   CString entry = bHex ? FormatHexBytes(pData, nLength) : CString(reinterpret_cast<const char*>(pData));
   AddHistoryEntry(list, entry, bHex);
   CString edit;
@@ -48,14 +43,14 @@ void CHexEditWnd::AddSearchHistory(CComboBox* pBox, const BYTE* pData, BOOL bHex
 }
 
 void CHexEditWnd::FillSearchHistory(CComboBox* pBox, BOOL bHex, BOOL bSearch) {
-  CStringList& list = ChooseList(this, bHex, bSearch);
+  CStringList& list = m_search.History(bHex, bSearch);
   pBox->ResetContent();
   for (POSITION pos = list.GetHeadPosition(); pos;) pBox->AddString(list.GetNext(pos));
 }
 
 void CHexEditWnd::KeepBoxData(CComboBox* pBox, const BYTE* pBytes, int n, BOOL bText, BOOL bSearch, BYTE* pDest) {
   std::copy(pBytes, pBytes + n, pDest);
-  if (bSearch) m_bSearchBinary = bText ? 0 : 1;
+  if (bSearch) m_search.SetBinary(bText ? 0 : 1);
   if (!bText) {
     AddSearchHistory(pBox, pDest, TRUE, bSearch, n);
     return;

@@ -13,6 +13,7 @@
 
 #include "base/StringList.h"
 #include "search/SearchData.h"
+#include "search/SearchState.h"
 #include "store/EditHistory.h"
 #include "ui/Controls.h"
 #include "ui/DC.h"
@@ -101,12 +102,20 @@ class CHexEditWnd : public CWnd {
   int CanUndo() const;
   int CanRedo() const;
 
-  // Find and replace on the search state (../commands/FindCommands.cpp).
+  // The find and replace engine on the search state (../commands/FindEngine.cpp).
   int FindMatch();
   int FindNext(BOOL bShowCaret, BOOL bMessage);
   BOOL ReplaceOne(BOOL bShowCaret, BOOL bMessage);
   int ReplaceAll(BOOL bInSelection, BOOL bMessage);
   CString GetSearchDataText() const;
+  // A replace-all's matches (offsets in the data before it) replaced in one
+  // change, recorded as one edit each (../commands/ReplaceAllBulk.cpp).
+  BOOL ReplaceMatches(const std::vector<int>& matches);
+  void SearchMessage(LPCSTR pszFormat, UINT nIcon, int nCount = -1);
+  // The search state the dialogs leave and the engine and F3 use, with the
+  // recent lists of the search boxes.
+  CSearchState& Search() { return m_search; }
+  const CSearchState& Search() const { return m_search; }
   // The search boxes (../search/SearchHistory.cpp): a box's text as data
   // (1 to 256 bytes, 0 for none, -1 refused after telling the user), and the
   // recent lists behind their drop-downs.
@@ -121,7 +130,8 @@ class CHexEditWnd : public CWnd {
   // The jump and select-by-address dialogs (../commands/AddressCommands.cpp).
   void RunJumpDialog();
   void RunSelectDialog();
-  // The find and replace dialogs (../search/FindCommand.cpp, ReplaceCommand.cpp).
+  // The find and replace dialogs run as commands (../search/FindDialogCommand.cpp,
+  // ReplaceDialogCommand.cpp).
   void RunFindDialog();
   void RunReplaceDialog();
   void StepHistory(bool bUndo);
@@ -206,21 +216,7 @@ class CHexEditWnd : public CWnd {
   int m_nLastMouseX = 0;
   int m_nLastMouseY = 0;
   CEditHistory m_history;
-  CStringList m_histSearchText{10};
-  CStringList m_histSearchBinary{10};
-  CStringList m_histReplaceText{10};
-  CStringList m_histReplaceBinary{10};
-  // A replace-all's matches (offsets in the data before it) replaced in one
-  // change, recorded as one edit each (../commands/ReplaceAllBulk.cpp).
-  BOOL ReplaceMatches(const std::vector<int>& matches);
-  void SearchMessage(LPCSTR pszFormat, UINT nIcon, int nCount = -1);
-  // Search state; a text search keeps a zero byte behind its last byte.
-  BYTE m_searchData[kMaxSearchData + 1] = {};
-  int m_nSearchLen = 0;
-  BOOL m_bSearchBinary = FALSE;
-  BYTE m_replaceData[kMaxSearchData] = {};
-  int m_nReplaceLen = 0;
-  int m_nSearchDir = 0;
  private:
   CViewState m_view;
+  CSearchState m_search;
 };

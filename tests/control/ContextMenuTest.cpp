@@ -103,10 +103,10 @@ class ContextMenu : public HostedCtrl {
     ASSERT_EQ(Edit()->CanRedo() != 0, s.redo);
     if (Edit()->View().IsTextPane()) Edit()->SwitchPane();
     Edit()->SetSel(s.sel ? 2 : 3, 3, TRUE);
-    Edit()->m_nSearchLen = s.search ? 1 : 0;
-    Edit()->m_searchData[0] = 0x42;
-    Edit()->m_bSearchBinary = TRUE;
-    Edit()->m_nSearchDir = 0;
+    const BYTE find = 0x42;
+    Edit()->Search().SetData(&find, s.search ? 1 : 0);
+    Edit()->Search().SetBinary(TRUE);
+    Edit()->Search().SetDirection(0);
     std::string text = "AB";
     UiSetClipboardAsOtherProgram({}, s.clip ? &text : nullptr);
     Put(u"ReadOnly", Var::Bool(s.ro));
@@ -123,7 +123,7 @@ class ContextMenu : public HostedCtrl {
     n.undo = Edit()->CanUndo();
     n.redo = Edit()->CanRedo();
     n.dialogs = driver.Answered();
-    n.searchDir = Edit()->m_nSearchDir;
+    n.searchDir = Edit()->Search().Direction();
     n.textPane = Edit()->View().IsTextPane();
     n.clipPrivate = IsClipboardFormatAvailable(BinEditClipFormat()) != FALSE;
     n.clipText.clear();
@@ -315,7 +315,7 @@ TEST_F(ContextMenu, ChosenItemsRunTheirCommandsAndTheMenuFollowsPopupMenu) {
     rightClick(10, 10);
     EXPECT_EQ(Edit()->View().Anchor(), r.anchor);
     EXPECT_EQ(Edit()->View().Caret(), r.caret);
-    EXPECT_EQ(Edit()->m_nSearchDir, r.dir);
+    EXPECT_EQ(Edit()->Search().Direction(), r.dir);
   }
   menus.QueueAnswer(ID_SWITCH_PANE);
   rightClick(10, 10);

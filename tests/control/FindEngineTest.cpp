@@ -12,14 +12,11 @@ namespace {
 class FindEngine : public HostedCtrl {
  protected:
   void Search(std::vector<BYTE> pat, std::vector<BYTE> rep = {}, int dir = 0, bool binary = true) {
-    CHexEditWnd* e = Edit();
-    std::fill(std::begin(e->m_searchData), std::end(e->m_searchData), 0);
-    std::copy(pat.begin(), pat.end(), e->m_searchData);
-    e->m_nSearchLen = static_cast<int>(pat.size());
-    std::copy(rep.begin(), rep.end(), e->m_replaceData);
-    e->m_nReplaceLen = static_cast<int>(rep.size());
-    e->m_nSearchDir = dir;
-    e->m_bSearchBinary = binary;
+    CSearchState& s = Edit()->Search();
+    s.SetData(pat.data(), static_cast<int>(pat.size()));
+    s.SetReplaceData(rep.data(), static_cast<int>(rep.size()));
+    s.SetDirection(dir);
+    s.SetBinary(binary);
   }
   void Sel(int a, int c) { Edit()->SetSel(a, c, TRUE); }
   std::pair<int, int> SelNow() const { return {Edit()->View().Anchor(), Edit()->View().Caret()}; }
@@ -64,7 +61,7 @@ TEST_F(FindEngine, F3RepeatsTheSearchDownAndShiftF3Up) {
   PressKey(EditHwnd(), VK_F3, UI_MOD_SHIFT);
   PumpMessages();
   EXPECT_EQ(SelNow(), std::make_pair(0, 1));
-  EXPECT_EQ(Edit()->m_nSearchDir, 1);  // the direction stays for later searches
+  EXPECT_EQ(Edit()->Search().Direction(), 1);  // the direction stays for later searches
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
@@ -177,7 +174,7 @@ TEST_F(FindEngine, ReplaceOneReplacesTheMatchOrFindsOne) {
 // The replace-all loop as written: one candidate at a time, one edit through
 // the primitive for each match.
 int PlainReplaceAll(CHexEditWnd* e, BOOL bInSelection) {
-  const int L = e->m_nSearchLen, R = e->m_nReplaceLen;
+  const int L = e->Search().Length(), R = e->Search().ReplaceLength();
   int N = e->DataLength();
   if (L <= 0 || N < L) return 0;
   int p = bInSelection ? e->SelStart() : 0;
@@ -186,11 +183,11 @@ int PlainReplaceAll(CHexEditWnd* e, BOOL bInSelection) {
   while (p <= last) {
     N = e->DataLength();
     if (N - L + R > kMaxDataLength) break;
-    if (!MatchesAt(e->m_pCtrl->m_buffer, p, e->m_searchData, L)) {
+    if (!MatchesAt(e->m_pCtrl->m_buffer, p, e->Search().Data(), L)) {
       ++p;
       continue;
     }
-    std::vector<CELL> cells(e->m_replaceData, e->m_replaceData + R);
+    std::vector<CELL> cells(e->Search().ReplaceData(), e->Search().ReplaceData() + R);
     if (e->ReplaceRange(p, cells.data(), L, R, TRUE) < 0) break;
     ++count;
     p += R;

@@ -44,7 +44,8 @@ class SearchDialogs : public HostedCtrl {
   }
   std::pair<int, int> SelNow() const { return {Edit()->View().Anchor(), Edit()->View().Caret()}; }
   Bytes SearchNow() const {
-    return Bytes(Edit()->m_searchData, Edit()->m_searchData + Edit()->m_nSearchLen);
+    const CSearchState& s = Edit()->Search();
+    return Bytes(s.Data(), s.Data() + s.Length());
   }
   void Find(CDialogDriver::Script s) {
     driver.Queue(std::move(s));
@@ -95,7 +96,7 @@ TEST_F(SearchDialogs, FindOpensOnHexAndDownwardWithTheSelectionUpTo256Bytes) {
       ClickDlgButton(dlg, IDCANCEL);
     });
   }
-  EXPECT_EQ(Edit()->m_nSearchLen, 0);
+  EXPECT_EQ(Edit()->Search().Length(), 0);
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
@@ -119,12 +120,12 @@ TEST_F(SearchDialogs, EachBoxKeepsItsTextAcrossTheTypeSwitch) {
     ClickDlgButton(dlg, 1024);
   });
   EXPECT_EQ(SearchNow(), (Bytes{'a', 'b', 'c'}));
-  EXPECT_EQ(Edit()->m_searchData[3], 0);
-  EXPECT_FALSE(Edit()->m_bSearchBinary);
-  EXPECT_EQ(Edit()->m_nSearchDir, 1);
+  EXPECT_EQ(Edit()->Search().Data()[3], 0);
+  EXPECT_FALSE(Edit()->Search().IsBinary());
+  EXPECT_EQ(Edit()->Search().Direction(), 1);
   EXPECT_EQ(SelNow(), std::make_pair(1, 4));  // upward from the top: round to the one match
-  EXPECT_EQ(Head(Edit()->m_histSearchText), "abc");
-  EXPECT_EQ(Edit()->m_histSearchBinary.GetCount(), 0);
+  EXPECT_EQ(Head(Edit()->Search().History(FALSE, TRUE)), "abc");
+  EXPECT_EQ(Edit()->Search().History(TRUE, TRUE).GetCount(), 0);
   // The next opening is downward again, and shows the recent text.
   Find([](HWND dlg) {
     EXPECT_TRUE(Checked(dlg, 1031));
@@ -153,13 +154,13 @@ TEST_F(SearchDialogs, FindRefusesEmptyAndBadDataAndCancelChangesNothing) {
     EXPECT_TRUE(IsWindowVisible(dlg));
     ClickDlgButton(dlg, IDCANCEL);
   });
-  EXPECT_EQ(Edit()->m_nSearchLen, 0);
+  EXPECT_EQ(Edit()->Search().Length(), 0);
   Find([](HWND dlg) {
     TypeInto(FindDlgControl(dlg, 1054), u"41");
     ClickDlgButton(dlg, IDCANCEL);
   });
-  EXPECT_EQ(Edit()->m_nSearchLen, 0);
-  EXPECT_EQ(Edit()->m_histSearchBinary.GetCount(), 0);
+  EXPECT_EQ(Edit()->Search().Length(), 0);
+  EXPECT_EQ(Edit()->Search().History(TRUE, TRUE).GetCount(), 0);
   EXPECT_EQ(SelNow(), std::make_pair(0, 0));
 }
 
@@ -187,12 +188,12 @@ TEST_F(SearchDialogs, ReplaceFollowsTheSelectionAtOpeningAndAfterEachAction) {
     });
   }
   Edit()->SetSel(2, 2, TRUE);
-  Edit()->m_nSearchDir = 1;  // the find dialog's upward direction
+  Edit()->Search().SetDirection(1);  // the find dialog's upward direction
   Replace([this](HWND dlg) {
     TypeInto(FindDlgControl(dlg, 1056), u"41 42");
     ClickDlgButton(dlg, 1024);
     EXPECT_EQ(SelNow(), std::make_pair(3, 5));  // downward
-    EXPECT_EQ(Edit()->m_nSearchDir, 0);
+    EXPECT_EQ(Edit()->Search().Direction(), 0);
     EXPECT_TRUE(Checked(dlg, 1055));
     EXPECT_TRUE(Enabled(dlg, 1055));
     EXPECT_FALSE(Enabled(dlg, 1024));
@@ -232,7 +233,7 @@ TEST_F(SearchDialogs, ReplaceSaysWhatIsWrongInOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.search) + "/" + c.replace);
     boxes.Clear();
-    Edit()->m_nSearchLen = 0;
+    Edit()->Search().ClearData();
     Replace([&c](HWND dlg) {
       SetWindowText(FindDlgControl(dlg, 1056), c.search);
       SetWindowText(FindDlgControl(dlg, 1059), c.replace);
@@ -244,11 +245,11 @@ TEST_F(SearchDialogs, ReplaceSaysWhatIsWrongInOrder) {
     EXPECT_EQ(Texts(boxes.Boxes()), c.messages);
     for (const auto& b : boxes.Boxes()) EXPECT_EQ(b.type & MB_ICONMASK, static_cast<UINT>(MB_ICONHAND));
     // A refused replacement: the search data is recorded, the editor's not set.
-    EXPECT_EQ(Edit()->m_nSearchLen, 0);
+    EXPECT_EQ(Edit()->Search().Length(), 0);
     EXPECT_EQ(Data(), (Bytes{0x41, 0x42, 0x41}));
   }
-  EXPECT_EQ(Head(Edit()->m_histSearchBinary), "41 ");
-  EXPECT_EQ(Edit()->m_histReplaceBinary.GetCount(), 0);
+  EXPECT_EQ(Head(Edit()->Search().History(TRUE, TRUE)), "41 ");
+  EXPECT_EQ(Edit()->Search().History(TRUE, FALSE).GetCount(), 0);
 }
 
 TEST_F(SearchDialogs, ReplaceAllWithinTheSelectionAndAnEmptyReplacement) {
@@ -265,7 +266,7 @@ TEST_F(SearchDialogs, ReplaceAllWithinTheSelectionAndAnEmptyReplacement) {
     ClickDlgButton(dlg, IDCANCEL);
   });
   EXPECT_EQ(Data(), (Bytes{0x41, 0x41, 0x00, 'x', 'y', 0x00, 'x', 'y', 0x41}));
-  EXPECT_EQ(Head(Edit()->m_histReplaceText), "xy");
+  EXPECT_EQ(Head(Edit()->Search().History(FALSE, FALSE)), "xy");
   // Over all data now, with an empty hexadecimal replacement: every match goes.
   Edit()->SetSel(0, 0, TRUE);
   Replace([](HWND dlg) {
@@ -281,10 +282,10 @@ TEST_F(SearchDialogs, ReplaceAllWithinTheSelectionAndAnEmptyReplacement) {
     ClickDlgButton(dlg, IDCANCEL);
   });
   EXPECT_EQ(Data(), (Bytes{0x00, 'x', 'y', 0x00, 'x', 'y'}));
-  ASSERT_EQ(Edit()->m_histReplaceBinary.GetCount(), 1);
-  EXPECT_EQ(Head(Edit()->m_histReplaceBinary), "");
-  EXPECT_EQ(Edit()->m_nReplaceLen, 0);
-  EXPECT_EQ(Edit()->m_nSearchDir, 0);
+  ASSERT_EQ(Edit()->Search().History(TRUE, FALSE).GetCount(), 1);
+  EXPECT_EQ(Head(Edit()->Search().History(TRUE, FALSE)), "");
+  EXPECT_EQ(Edit()->Search().ReplaceLength(), 0);
+  EXPECT_EQ(Edit()->Search().Direction(), 0);
 }
 
 }  // namespace

@@ -28,12 +28,13 @@ void CHexEditWnd::SearchMessage(LPCSTR pszFormat, UINT nIcon, int nCount) {
 }
 
 CString CHexEditWnd::GetSearchDataText() const {
-  if (m_bSearchBinary) return FormatHexBytes(m_searchData, m_nSearchLen);
-  return CString(reinterpret_cast<const char*>(m_searchData));
+  if (m_search.IsBinary()) return FormatHexBytes(m_search.Data(), m_search.Length());
+  return CString(reinterpret_cast<const char*>(m_search.Data()));
 }
 
 int CHexEditWnd::FindMatch() {
-  return FindCircular(m_pCtrl->m_buffer, m_searchData, m_nSearchLen, m_nSearchDir == 1, SelStart(), SelEnd());
+  return FindCircular(m_pCtrl->m_buffer, m_search.Data(), m_search.Length(), m_search.IsUpward(), SelStart(),
+                      SelEnd());
 }
 
 int CHexEditWnd::FindNext(BOOL bShowCaret, BOOL bMessage) {
@@ -44,7 +45,7 @@ int CHexEditWnd::FindNext(BOOL bShowCaret, BOOL bMessage) {
     if (m_view.HasSelection()) SetSel(m_view.Caret(), m_view.Caret(), TRUE);
     return -1;
   }
-  const int L = m_nSearchLen;
+  const int L = m_search.Length();
   int from = p, to = p + L;
   ClassifyRange(from, to);
   m_view.SetLowNibble(FALSE);
@@ -66,13 +67,13 @@ int CHexEditWnd::FindNext(BOOL bShowCaret, BOOL bMessage) {
 
 BOOL CHexEditWnd::ReplaceOne(BOOL bShowCaret, BOOL bMessage) {
   CWaitCursor wait;
-  const int L = m_nSearchLen, Rn = m_nReplaceLen;
+  const int L = m_search.Length(), Rn = m_search.ReplaceLength();
   const int start = SelStart();
-  if (SelEnd() - start != L || !MatchesAt(m_pCtrl->m_buffer, start, m_searchData, L)) {
+  if (SelEnd() - start != L || !MatchesAt(m_pCtrl->m_buffer, start, m_search.Data(), L)) {
     FindNext(TRUE, TRUE);
     return FALSE;
   }
-  std::vector<CELL> cells(m_replaceData, m_replaceData + Rn);
+  std::vector<CELL> cells(m_search.ReplaceData(), m_search.ReplaceData() + Rn);
   if (ReplaceRange(start, cells.data(), L, Rn, TRUE) < 0) return FALSE;
   if (m_nClassifyFrom > start) m_nClassifyFrom = RestartPoint(start);
   m_view.Select(start + Rn, start + Rn, DataLength());
@@ -101,7 +102,7 @@ BOOL CHexEditWnd::ReplaceOne(BOOL bShowCaret, BOOL bMessage) {
 int CHexEditWnd::ReplaceAll(BOOL bInSelection, BOOL bMessage) {
   CWaitCursor wait;
   CByteBuffer& buf = m_pCtrl->m_buffer;
-  const int L = m_nSearchLen, Rn = m_nReplaceLen;
+  const int L = m_search.Length(), Rn = m_search.ReplaceLength();
   const int N = buf.GetLength();
   if (L <= 0 || N < L) {
     if (bMessage) SearchMessage(kSearchEnded, MB_ICONEXCLAMATION);
@@ -110,7 +111,7 @@ int CHexEditWnd::ReplaceAll(BOOL bInSelection, BOOL bMessage) {
   const int oldAnchor = m_view.Anchor(), oldCaret = m_view.Caret();
   const int first = bInSelection ? SelStart() : 0;
   const int last = bInSelection ? SelEnd() - L : N - L;
-  ReplaceScan scan = ScanForReplace(buf, m_searchData, L, Rn, first, last, kMaxDataLength);
+  ReplaceScan scan = ScanForReplace(buf, m_search.Data(), L, Rn, first, last, kMaxDataLength);
   const int count = static_cast<int>(scan.matches.size());
   if (count > 0 && !ReplaceMatches(scan.matches)) return 0;
   if (count == 0) {

@@ -1,14 +1,11 @@
 // The find command: the dialog, then the search with what it accepted.
-#include <algorithm>
-
 #include "search/FindDlg.h"
 #include "view/HexEditWnd.h"
 
 void CHexEditWnd::RunFindDialog() {
   CFindDlg dlg(this);
   if (dlg.DoModal() != IDC_FIND_NEXT) return;
-  m_nSearchDir = dlg.m_nDirection;
-  m_nSearchLen = dlg.m_nDataLen;
-  std::copy(dlg.m_data, dlg.m_data + kMaxSearchData + 1, m_searchData);
+  m_search.SetDirection(dlg.m_nDirection);
+  m_search.SetData(dlg.m_data, dlg.m_nDataLen);
   FindNext(TRUE, TRUE);
 }
