@@ -8,9 +8,7 @@
 #include "view/HexEditWnd.h"
 
 void CHexEditWnd::OnLButtonDown(UINT, CPoint point) {
-  m_nLastMouseX = point.x;
-  m_nLastMouseY = point.y;
-  m_bTracking = TRUE;
+  m_mouse.Press(point.x, point.y);
   const PressTarget t =
       HitTestPressAt(point.x, point.y, m_view.TopRow(), m_pCtrl->m_nTextEncode >= 0, DataLength(), Metrics());
   int p = m_view.Caret();
@@ -50,15 +48,12 @@ static void AdjustTextSelectionEnd(CHexEditWnd* pView) {
 }
 
 void CHexEditWnd::OnMouseMove(UINT nFlags, CPoint point) {
-  if (!nFlags || !m_bTracking || ::GetFocus() != m_hWnd) return;
-  if (point.x == m_nLastMouseX && point.y == m_nLastMouseY) return;
-  m_nLastMouseX = point.x;
-  m_nLastMouseY = point.y;
+  if (!nFlags || !m_mouse.IsTracking() || ::GetFocus() != m_hWnd) return;
+  if (!m_mouse.MoveTo(point.x, point.y)) return;
   const ViewMetrics m = Metrics();
   const int R = VisibleRows(), N = DataLength();
   if (point.y >= 0 && point.y < R * m.h) {
-    if (m_nAutoScroll) {
-      m_nAutoScroll = 0;
+    if (m_mouse.StopAutoScroll()) {
       KillTimer(kAutoScrollTimer);
       if (m_view.IsTextPane()) AdjustTextSelectionEnd(this);
       UpdateCaret();
@@ -77,19 +72,18 @@ void CHexEditWnd::OnMouseMove(UINT nFlags, CPoint point) {
     }
     return;
   }
-  if (!m_nAutoScroll) {
-    m_nAutoScroll = point.y < 0 ? -1 : 1;
+  if (!m_mouse.IsAutoScrolling()) {
+    m_mouse.StartAutoScroll(point.y < 0 ? -1 : 1);
     HideEditCaret();
     SetTimer(kAutoScrollTimer, kAutoScrollInterval);
   }
-  m_nAutoScrollCol = HitTestDragColumn(point.x, m_view.IsTextPane(), m.w);
+  m_mouse.SetAutoScrollColumn(HitTestDragColumn(point.x, m_view.IsTextPane(), m.w));
   if (!m_view.IsTextPane()) m_view.SetLowNibble(FALSE);
 }
 
 void CHexEditWnd::OnLButtonUp(UINT, CPoint) {
-  m_bTracking = FALSE;
-  if (m_nAutoScroll) {
-    m_nAutoScroll = 0;
+  m_mouse.Release();
+  if (m_mouse.StopAutoScroll()) {
     KillTimer(kAutoScrollTimer);
     if (m_view.IsTextPane()) AdjustTextSelectionEnd(this);
     UpdateCaret();
@@ -106,19 +100,19 @@ void CHexEditWnd::OnTimer(UINT_PTR nIDEvent) {
 
 void CHexEditWnd::AutoScrollStep() {
   const int R = VisibleRows(), N = DataLength();
-  if (m_nAutoScroll < 0) {
+  if (m_mouse.AutoScroll() < 0) {
     if (m_view.TopRow() <= 0) return;
     ScrollRows(-1, TRUE);
     // The row just above the view.
-    int b = std::max(0, m_nAutoScrollCol + (m_view.TopRow() - 1) * 16);
+    int b = std::max(0, m_mouse.AutoScrollColumn() + (m_view.TopRow() - 1) * 16);
     if (b > m_view.Anchor()) ++b;
     SetSel(m_view.Anchor(), b, FALSE);
-  } else if (m_nAutoScroll > 0) {
+  } else if (m_mouse.AutoScroll() > 0) {
     if (m_view.TopRow() >= m_view.MaxTopRow()) return;
     // The row just below the view, which the scroll brings in.
-    int e = (m_view.TopRow() + R) * 16 + m_nAutoScrollCol;
+    int e = (m_view.TopRow() + R) * 16 + m_mouse.AutoScrollColumn();
     if (e > m_view.Anchor()) {
-      if (m_nAutoScrollCol == 15) e -= 16;
+      if (m_mouse.AutoScrollColumn() == 15) e -= 16;
       e = std::min(e + 1, N);
     }
     ScrollRows(1, FALSE);

@@ -39,7 +39,7 @@ int CHexEditWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 void CHexEditWnd::ResetView() {
   ClassifyAll();
-  m_bTracking = FALSE;
+  m_mouse.Release();
   int n = DataLength();
   m_view.Reset(n);
   if (m_hWnd) SetScrollRange(SB_VERT, 0, (n + 1) / 16, TRUE);

@@ -18,6 +18,7 @@
 #include "ui/Controls.h"
 #include "ui/DC.h"
 #include "ui/Wnd.h"
+#include "view/MouseTracking.h"
 #include "view/SjisClass.h"
 #include "view/ViewLayout.h"
 #include "view/ViewState.h"
@@ -167,6 +168,8 @@ class CHexEditWnd : public CWnd {
   void OnLButtonUp(UINT nFlags, CPoint point) override;
   void OnTimer(UINT_PTR nIDEvent) override;
   void AutoScrollStep();
+  // The left button's drag and its auto-scroll.
+  const CMouseTracking& Mouse() const { return m_mouse; }
 
   // Scrolling (HexEditScroll.cpp).
   void ScrollRows(CDC* pDC, int n, BOOL bCaret);
@@ -210,13 +213,9 @@ class CHexEditWnd : public CWnd {
   CTolvarCtrl* const m_pCtrl;
   BOOL m_bImeOpen = FALSE;
   int m_nClassifyFrom = 0;
-  int m_nAutoScroll = 0;
-  int m_nAutoScrollCol = 0;
-  BOOL m_bTracking = FALSE;
-  int m_nLastMouseX = 0;
-  int m_nLastMouseY = 0;
   CEditHistory m_history;
  private:
   CViewState m_view;
+  CMouseTracking m_mouse;
   CSearchState m_search;
 };

@@ -283,7 +283,7 @@ TEST_F(HexEditEditsScreen, AnyEditsKeepTheDataTheHistoryAndTheScreen) {
         ASSERT_EQ(e->View().MaxTopRow(), static_cast<int>(data.size()) / 16);
         ASSERT_LE(e->View().Caret(), static_cast<int>(data.size()));
         ASSERT_LE(e->View().Anchor(), static_cast<int>(data.size()));
-        ASSERT_EQ(e->m_nAutoScroll, 0);
+        ASSERT_EQ(e->Mouse().AutoScroll(), 0);
         std::vector<COLORREF> shown = ViewScreen(ctrl);
         Repaint(nullptr);
         ASSERT_EQ(ScreenDifference(shown, ViewScreen(ctrl), ctrl), "")

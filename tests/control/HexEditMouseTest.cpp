@@ -113,7 +113,7 @@ TEST_F(HexEditMouse, AutoScrollMovesOneRowATickAndFollowsTheColumn) {
   const int R = ctrl->m_nVisibleRows;
   Down(HexX(4), RowY(2));
   Drag(HexX(7), R * h + 40);  // below the window
-  EXPECT_EQ(Edit()->m_nAutoScroll, 1);
+  EXPECT_EQ(Edit()->Mouse().AutoScroll(), 1);
   EXPECT_EQ(Edit()->View().TopRow(), 0);
   clock.Advance(30);
   EXPECT_EQ(Edit()->View().TopRow(), 1);
@@ -127,7 +127,7 @@ TEST_F(HexEditMouse, AutoScrollMovesOneRowATickAndFollowsTheColumn) {
   clock.Advance(30);
   ExpectSel(36, (4 + R) * 16);
   Up(2000, R * h + 80);
-  EXPECT_EQ(Edit()->m_nAutoScroll, 0);
+  EXPECT_EQ(Edit()->Mouse().AutoScroll(), 0);
   clock.Advance(300);
   EXPECT_EQ(Edit()->View().TopRow(), 5);
   EXPECT_TRUE(UiGetCaretState().shown);
@@ -139,7 +139,7 @@ TEST_F(HexEditMouse, AutoScrollMovesOneRowATickAndFollowsTheColumn) {
   ExpectSel(8 * 16 + 4, 2 * 16 + 2);
   // Back level with the rows: the timer stops and the pointer sets the end.
   Drag(HexX(6), RowY(1));
-  EXPECT_EQ(Edit()->m_nAutoScroll, 0);
+  EXPECT_EQ(Edit()->Mouse().AutoScroll(), 0);
   ExpectSel(8 * 16 + 4, 4 * 16 + 6);
   clock.Advance(100);
   EXPECT_EQ(Edit()->View().TopRow(), 3);
