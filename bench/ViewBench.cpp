@@ -56,7 +56,7 @@ void ClassifyAll(benchmark::State& state, const std::vector<BYTE>& data) {
   h.ctrl->m_buffer.Assign(data.data(), kMiB16);
   for (auto _ : state) {
     h.ctrl->m_pEdit->ClassifyAll();
-    benchmark::DoNotOptimize(h.ctrl->m_pEdit->m_nClassifyFrom);
+    benchmark::DoNotOptimize(h.ctrl->m_pEdit->Typing().ClassifyFrom());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kMiB16);
 }

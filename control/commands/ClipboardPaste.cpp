@@ -74,8 +74,7 @@ int CHexEditWnd::ReplaceSelection(CELL* pCells, int nCount) {
   const int start = SelStart(), old = SelEnd() - start;
   const int r = RestartPoint(start);
   if (ReplaceRange(start, pCells, old, nCount, TRUE) < 0) return -1;
-  // Never forward: cells below the classification point must stay correct.
-  m_nClassifyFrom = std::min(m_nClassifyFrom, r);
+  ClassifyAgainFrom(r);
   HideEditCaret();
   const int newCaret = start + nCount, R = VisibleRows();
   if (!IsOffsetVisible(newCaret, m_view.TopRow(), R)) {

@@ -75,7 +75,7 @@ BOOL CHexEditWnd::ReplaceOne(BOOL bShowCaret, BOOL bMessage) {
   }
   std::vector<CELL> cells(m_search.ReplaceData(), m_search.ReplaceData() + Rn);
   if (ReplaceRange(start, cells.data(), L, Rn, TRUE) < 0) return FALSE;
-  if (m_nClassifyFrom > start) m_nClassifyFrom = RestartPoint(start);
+  m_typing.ClassifyAgainPast(start, RestartPoint(start));
   m_view.Select(start + Rn, start + Rn, DataLength());
   const int q = FindMatch();
   const int a = q >= 0 ? q : start + Rn;
@@ -119,7 +119,7 @@ int CHexEditWnd::ReplaceAll(BOOL bInSelection, BOOL bMessage) {
     return 0;
   }
   const int firstPos = scan.matches.front();
-  if (m_nClassifyFrom > firstPos) m_nClassifyFrom = RestartPoint(firstPos);
+  m_typing.ClassifyAgainPast(firstPos, RestartPoint(firstPos));
   m_view.SetLowNibble(FALSE);
   const int lastPos = scan.matches.back() + (count - 1) * (Rn - L);
   int a, c;

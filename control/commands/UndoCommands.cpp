@@ -42,7 +42,7 @@ void CHexEditWnd::ShowHistoryChange(int p) {
   if (IsOffsetVisible(p, m_view.TopRow(), R)) {
     RepaintFrom(RestartPoint(p));
   } else {
-    m_nClassifyFrom = std::min(m_nClassifyFrom, RestartPoint(p));
+    ClassifyAgainFrom(RestartPoint(p));
     HideEditCaret();
     ScrollTo(CentredTopRow(p, R));
   }

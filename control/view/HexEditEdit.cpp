@@ -36,8 +36,7 @@ int CHexEditWnd::ReplaceRange(int nOffset, CELL* pCells, int nOldLen, int nNewCe
 }
 
 void CHexEditWnd::RepaintFrom(int r) {
-  // Never forward: cells below the classification point must stay correct.
-  m_nClassifyFrom = std::min(m_nClassifyFrom, r);
+  ClassifyAgainFrom(r);
   HideEditCaret();
   CDC* pDC = GetDC();
   DrawRange(pDC, r, (m_view.TopRow() + VisibleRows()) * 16 - 1, TRUE);

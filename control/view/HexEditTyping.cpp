@@ -112,7 +112,7 @@ void CHexEditWnd::TypeTextChar(UINT ch) {
   // Overwriting near the end replaces what is left and appends the rest.
   if (bEmpty && m_pCtrl->m_bOverwrite) len = std::min(n, DataLength() - start);
   const int r = RestartPoint(start);
-  m_nClassifyFrom = std::min(m_nClassifyFrom, r);
+  ClassifyAgainFrom(r);
   if (ReplaceRange(start, cells, len, n, TRUE) < 0) return;
   HideEditCaret();
   const int R = VisibleRows();
@@ -196,9 +196,9 @@ void CHexEditWnd::ApplyImeForPane(BOOL bTextPane) {
   HIMC hImc = ImmGetContext(m_hWnd);
   if (!hImc) return;
   if (bTextPane) {
-    ImmSetOpenStatus(hImc, m_bImeOpen);
+    ImmSetOpenStatus(hImc, m_typing.ImeOpen());
   } else {
-    m_bImeOpen = ImmGetOpenStatus(hImc);
+    m_typing.RememberIme(ImmGetOpenStatus(hImc));
     ImmSetOpenStatus(hImc, FALSE);
   }
   ImmReleaseContext(m_hWnd, hImc);
@@ -255,8 +255,8 @@ void CHexEditWnd::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   HIMC hImc = m_hWnd ? ImmGetContext(m_hWnd) : nullptr;
   if (!hImc) return;
   if (m_view.IsTextPane()) {
-    m_bImeOpen = ImmGetOpenStatus(hImc);
-    if (m_bImeOpen) {
+    m_typing.RememberIme(ImmGetOpenStatus(hImc));
+    if (m_typing.ImeOpen()) {
       LOGFONTA lf{};
       m_pCtrl->m_dispFont.GetLogFont(&lf);
       ImmSetCompositionFontA(hImc, &lf);

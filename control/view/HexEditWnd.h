@@ -20,6 +20,7 @@
 #include "ui/Wnd.h"
 #include "view/MouseTracking.h"
 #include "view/SjisClass.h"
+#include "view/TypingState.h"
 #include "view/ViewLayout.h"
 #include "view/ViewState.h"
 
@@ -66,6 +67,10 @@ class CHexEditWnd : public CWnd {
   void ClassifyAll();
   void ClassifyRange(int& nFrom, int& nTo);
   int RestartPoint(int s) const;
+  // The cells from r on changed: they are classified again when next needed.
+  void ClassifyAgainFrom(int r) { m_typing.ClassifyAgainFrom(r); }
+  // The input method's remembered state and the classification point.
+  const CTypingState& Typing() const { return m_typing; }
 
   // Painting (HexEditPaint.cpp); nFrom and nTo inclusive for DrawRange,
   // half-open for InvertSelRange.
@@ -211,11 +216,10 @@ class CHexEditWnd : public CWnd {
   void SetCaretDigit(BOOL bLowDigit);
 
   CTolvarCtrl* const m_pCtrl;
-  BOOL m_bImeOpen = FALSE;
-  int m_nClassifyFrom = 0;
   CEditHistory m_history;
  private:
   CViewState m_view;
+  CTypingState m_typing;
   CMouseTracking m_mouse;
   CSearchState m_search;
 };

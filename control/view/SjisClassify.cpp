@@ -1,20 +1,18 @@
 // CHexEditWnd: the Shift-JIS classification kept in the cells, brought up to
-// date lazily from m_nClassifyFrom.
+// date lazily from the typing state's classification point.
 #include "shell/TolvarCtrl.h"
 #include "view/HexEditWnd.h"
 
 void CHexEditWnd::ClassifyAll() {
   CWaitCursor wait;
-  CByteBuffer& buf = m_pCtrl->m_buffer;
-  m_nClassifyFrom = 0;
-  ClassifyForward(buf, m_nClassifyFrom, buf.GetLength(), m_pCtrl->m_nTextEncode);
+  m_typing.ClassifyAll(m_pCtrl->m_buffer, m_pCtrl->m_nTextEncode);
 }
 
 void CHexEditWnd::ClassifyRange(int& nFrom, int& nTo) {
   CByteBuffer& buf = m_pCtrl->m_buffer;
   int n = buf.GetLength();
-  if (m_pCtrl->m_nTextEncode != ENCODE_SJIS || m_nClassifyFrom >= n) return;
-  ClassifyForward(buf, m_nClassifyFrom, nTo, ENCODE_SJIS);
+  if (m_pCtrl->m_nTextEncode != ENCODE_SJIS || m_typing.ClassifyFrom() >= n) return;
+  m_typing.ClassifyUpTo(buf, nTo, ENCODE_SJIS);
   // Whole characters only: a range never starts on a second byte nor ends on
   // a first byte.
   if (nFrom >= 0 && nFrom < n && (buf.GetCell(nFrom) & kCellSecondByte)) --nFrom;

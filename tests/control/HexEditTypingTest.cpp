@@ -125,7 +125,7 @@ TEST_F(HexEditTyping, ACommittedStringIsOneEditAndOneRecord) {
   Key(VK_KANJI);  // opens the input method, which the text pane keeps
   HIMC imc = ImmGetContext(EditHwnd());
   ASSERT_TRUE(ImmGetOpenStatus(imc));
-  EXPECT_TRUE(Edit()->m_bImeOpen);
+  EXPECT_TRUE(Edit()->Typing().ImeOpen());
   UiSendImeCommit(EditHwnd(), u"日本語");
   PumpMessages();
   std::vector<BYTE> want = Counting(20);

@@ -51,7 +51,7 @@ TEST_F(TolvarEditorData, SetDataResetsTheView) {
   EXPECT_FALSE(Edit()->View().IsLowNibble());
   EXPECT_EQ(Edit()->View().MaxTopRow(), 2);
   EXPECT_EQ(Edit()->m_history.GetCount(), 0);
-  EXPECT_EQ(Edit()->m_nClassifyFrom, 47);
+  EXPECT_EQ(Edit()->Typing().ClassifyFrom(), 47);
   EXPECT_FALSE(ctrl->m_bModified);
   int lo = -1, hi = -1;
   ::GetScrollRange(EditHwnd(), SB_VERT, &lo, &hi);
@@ -112,7 +112,7 @@ TEST_F(TolvarEditorData, TextEncodeToShiftJisClassifiesAgain) {
   Put(u"TextEncode", Var::I4(ENCODE_SJIS));
   EXPECT_EQ(ctrl->m_buffer.GetCell(0), 0x0482);
   EXPECT_EQ(ctrl->m_buffer.GetCell(1), 0x08A0);
-  EXPECT_EQ(Edit()->m_nClassifyFrom, 3);
+  EXPECT_EQ(Edit()->Typing().ClassifyFrom(), 3);
   // To no text pane: the caret leaves the text pane.
   Edit()->SwitchPane();
   ASSERT_TRUE(Edit()->View().IsTextPane());
@@ -124,18 +124,18 @@ TEST_F(TolvarEditorData, ClassifyRangeIsLazyAndWidensToCharacters) {
   SetData({0x41, 0x82, 0xA0, 0x41, 0x88, 0x9F});
   CHexEditWnd* e = Edit();
   // Stale from offset 1 on: a range through 2 classifies the pair and widens.
-  e->m_nClassifyFrom = 1;
+  e->ClassifyAgainFrom(1);
   ctrl->m_buffer.SetCell(1, 0x82);
   ctrl->m_buffer.SetCell(2, 0xA0);
   int from = 2, to = 2;
   e->ClassifyRange(from, to);
   EXPECT_EQ(from, 1);
   EXPECT_EQ(to, 2);
-  EXPECT_EQ(e->m_nClassifyFrom, 3);
+  EXPECT_EQ(e->Typing().ClassifyFrom(), 3);
   from = 4, to = 4;
   e->ClassifyRange(from, to);
   EXPECT_EQ(to, 5);
-  EXPECT_EQ(e->m_nClassifyFrom, 6);
+  EXPECT_EQ(e->Typing().ClassifyFrom(), 6);
   // Nothing stale: the range comes back as given, even on a second byte.
   from = 2, to = 2;
   e->ClassifyRange(from, to);
