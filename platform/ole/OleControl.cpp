@@ -31,6 +31,7 @@ LPCSTR AfxGetControlErrorText(SCODE sc) {
 COleControl::COleControl() = default;
 
 COleControl::~COleControl() {
+  m_xEventConnPt.UnadviseAll();
   SafeRelease(m_pClientSite);
   if (m_pModuleState) --m_pModuleState->nObjectCount;
 }
@@ -53,6 +54,8 @@ HRESULT COleControl::QueryInterface(REFIID riid, void** ppv) {
   else if (riid == IID_IOleCommandTarget) *ppv = static_cast<IOleCommandTarget*>(&m_xOleCommandTarget);
   else if (riid == IID_IPersist || riid == IID_IPersistStreamInit) *ppv = static_cast<IPersistStreamInit*>(this);
   else if (riid == IID_IPersistPropertyBag) *ppv = static_cast<IPersistPropertyBag*>(this);
+  else if (riid == IID_IConnectionPointContainer) *ppv = static_cast<IConnectionPointContainer*>(this);
+  else if (riid == IID_IProvideClassInfo || riid == IID_IProvideClassInfo2) *ppv = static_cast<IProvideClassInfo2*>(this);
   else return E_NOINTERFACE;
   AddRef();
   return S_OK;
@@ -69,6 +72,48 @@ ULONG COleControl::Release() {
 void COleControl::InitializeIIDs(const IID* piidPrimary, const IID* piidEvents) {
   m_piidPrimary = piidPrimary;
   m_piidEvents = piidEvents;
+  m_xEventConnPt.SetIID(piidEvents);
+}
+
+// ---- events ----
+
+HRESULT COleControl::EnumConnectionPoints(IEnumConnectionPoints** ppEnum) {
+  std::vector<IConnectionPoint*> points;
+  if (m_piidEvents) points.push_back(&m_xEventConnPt);
+  return CConnectionPoint::EnumPoints(points, ppEnum);
+}
+
+HRESULT COleControl::FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) {
+  if (!ppCP) return E_POINTER;
+  *ppCP = nullptr;
+  if (!m_piidEvents || riid != *m_piidEvents) return CONNECT_E_NOCONNECTION;
+  *ppCP = &m_xEventConnPt;
+  m_xEventConnPt.AddRef();
+  return S_OK;
+}
+
+void COleControl::FireEvent(DISPID dispid, const BYTE*) { m_xEventConnPt.InvokeSinks(dispid, nullptr); }
+
+HRESULT COleControl::GetClassInfo(ITypeInfo** ppTI) {
+  if (!ppTI) return E_POINTER;
+  *ppTI = nullptr;
+  CLSID clsid;
+  HRESULT hr = GetClassID(&clsid);
+  if (FAILED(hr)) return hr;
+  CInterfacePtr<ITypeLib> pLib;
+  hr = GetTypeLib(LOCALE_USER_DEFAULT, &pLib);
+  if (FAILED(hr)) return hr;
+  return pLib->GetTypeInfoOfGuid(clsid, ppTI);
+}
+
+HRESULT COleControl::GetGUID(DWORD dwGuidKind, GUID* pGUID) {
+  if (!pGUID) return E_POINTER;
+  if (dwGuidKind != GUIDKIND_DEFAULT_SOURCE_DISP_IID || !m_piidEvents) {
+    *pGUID = IID_NULL;
+    return E_INVALIDARG;
+  }
+  *pGUID = *m_piidEvents;
+  return S_OK;
 }
 
 // ---- type information ----

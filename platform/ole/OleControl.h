@@ -3,12 +3,14 @@
 // the control's dispatch map, persists through the control's DoPropExchange
 // to property bags and streams, keeps the container's dirty flag, reads
 // ambient properties from its client site, and offers the stock properties
-// Enabled, hWnd and BorderStyle.
+// Enabled, hWnd and BorderStyle. Its events go out through the connection
+// point of its event interface (FireEvent).
 #pragma once
 #include <atomic>
 
 #include "base/File.h"
 #include "base/Object.h"
+#include "ole/ConnectionPoint.h"
 #include "ole/DispatchMap.h"
 #include "ole/Font.h"
 #include "ole/OleCommandTarget.h"
@@ -20,6 +22,10 @@
 struct AFX_MODULE_OLE_STATE;
 
 typedef DWORD OLE_COLOR;
+
+// An event's parameter types, as FireEvent takes them.
+#define VTS_NONE ""
+#define EVENT_PARAM(vtsParams) reinterpret_cast<const BYTE*>(vtsParams)
 typedef LONG OLE_HANDLE;
 
 // What ThrowError raises: the member stops, and Invoke answers
@@ -53,7 +59,9 @@ class COleControl : public CWnd,
                     public IOleInPlaceObject,
                     public IOleInPlaceActiveObject,
                     public IPersistStreamInit,
-                    public IPersistPropertyBag {
+                    public IPersistPropertyBag,
+                    public IConnectionPointContainer,
+                    public IProvideClassInfo2 {
  public:
   COleControl();
   ~COleControl() override;
@@ -101,6 +109,15 @@ class COleControl : public CWnd,
   // IPersistPropertyBag
   STDMETHOD(Load)(IPropertyBag* pPropBag, IErrorLog* pErrorLog) override;
   STDMETHOD(Save)(IPropertyBag* pPropBag, BOOL fClearDirty, BOOL fSaveAllProperties) override;
+
+  // IConnectionPointContainer: one point, for the event interface.
+  STDMETHOD(EnumConnectionPoints)(IEnumConnectionPoints** ppEnum) override;
+  STDMETHOD(FindConnectionPoint)(REFIID riid, IConnectionPoint** ppCP) override;
+
+  // IProvideClassInfo2: the control's class from its type library, and the
+  // event interface's id.
+  STDMETHOD(GetClassInfo)(ITypeInfo** ppTI) override;
+  STDMETHOD(GetGUID)(DWORD dwGuidKind, GUID* pGUID) override;
 
   // ---- the class library's members ----
   virtual const AFX_DISPMAP& GetDispatchMap() const = 0;
@@ -151,6 +168,10 @@ class COleControl : public CWnd,
   BOOL AmbientUserMode();
 
   void InitializeIIDs(const IID* piidPrimary, const IID* piidEvents);
+  // Calls the event dispid on every sink connected to the event interface.
+  // The events of our controls take no parameters: pbParams is
+  // EVENT_PARAM(VTS_NONE).
+  void FireEvent(DISPID dispid, const BYTE* pbParams);
   LPOLECLIENTSITE GetClientSite() const { return m_pClientSite; }
   void SetInitialSize(int cx, int cy);
   BOOL GetControlSize(int* pcx, int* pcy) const;
@@ -240,6 +261,7 @@ class COleControl : public CWnd,
   XFontNotification m_xFontNotification{this};
   XOleControl m_xOleControl{this};
   XOleCommandTarget m_xOleCommandTarget{this};
+  CConnectionPoint m_xEventConnPt{this};
   BOOL m_bModified = TRUE;
   // The extent in pixels (saved in HIMETRIC units, as the original does).
   int m_cxExtent = 100;

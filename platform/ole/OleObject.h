@@ -2,6 +2,10 @@
 // site; the site answers ambient properties through its IDispatch.
 #pragma once
 #include "ole/Dispatch.h"
+// GetClassInfo is the window system's name for its ANSI form, as on the
+// original: read first, so that IProvideClassInfo's member is named alike
+// wherever this header is read.
+#include "ui/WinUser.h"
 
 struct HWND__;
 typedef HWND__* HWND;
@@ -128,3 +132,25 @@ struct IPropertyNotifySink : public IUnknown {
   ~IPropertyNotifySink() = default;
 };
 typedef IPropertyNotifySink* LPPROPERTYNOTIFYSINK;
+
+inline constexpr IID IID_IProvideClassInfo = {0xB196B283, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+inline constexpr IID IID_IProvideClassInfo2 = {0xA6BC3AC0, 0xDBAA, 0x11CE, {0x9D, 0xE3, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51}};
+
+#define GUIDKIND_DEFAULT_SOURCE_DISP_IID 1
+
+// An object's class as its type library describes it (the coclass), and
+// the interface id of its default event interface, which a container needs
+// to connect a sink to the object's events.
+struct IProvideClassInfo : public IUnknown {
+  STDMETHOD(GetClassInfo)(ITypeInfo** ppTI) PURE;
+
+ protected:
+  ~IProvideClassInfo() = default;
+};
+
+struct IProvideClassInfo2 : public IProvideClassInfo {
+  STDMETHOD(GetGUID)(DWORD dwGuidKind, GUID* pGUID) PURE;
+
+ protected:
+  ~IProvideClassInfo2() = default;
+};
