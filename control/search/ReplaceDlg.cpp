@@ -1,5 +1,6 @@
 #include "search/ReplaceDlg.h"
 
+#include "shell/TolvarCtrl.h"
 #include "view/HexEditWnd.h"
 
 namespace {
@@ -116,6 +117,8 @@ bool CReplaceDlg::TakeReplaceData() {
 }
 
 void CReplaceDlg::Act(Action action) {
+  // Each button is a command of its own, told as it ends while the dialog stays.
+  CTolvarCtrl::CEventBatch batch(m_pEditor->m_pCtrl, true);
   if (!UpdateData(TRUE) && action == kReplaceAll) return;
   if (!TakeSearchData()) return;
   if (action != kSearch && !TakeReplaceData()) return;

@@ -36,6 +36,9 @@ enum {
   dispidSelect
 };
 
+// Dispatch ids of _DTolvarEvents.
+enum { eventidSelChange = 1, eventidChange = 2 };
+
 // The descriptions of the control's own errors.
 extern const char kNotByteArrayText[];
 extern const char kFileOpenText[];
@@ -52,6 +55,9 @@ class CTolvarCtrl : public COleControl {
   // Also answers the diagnostic interface (TolvarDiag.h).
   STDMETHOD(QueryInterface)(REFIID riid, void** ppvObject) override;
   const AFX_DISPMAP& GetDispatchMap() const override;
+  // The base's Invoke as one batch of events (TolvarCtrlEvents.cpp).
+  STDMETHOD(Invoke)(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                    VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
   STDMETHOD(GetClassID)(CLSID* pClassID) override;
   HRESULT GetTypeLib(LCID lcid, LPTYPELIB* ppTypeLib) override;
   using COleControl::GetTypeInfoCount;
@@ -70,6 +76,30 @@ class CTolvarCtrl : public COleControl {
 
   // The editor's one way of changing the data (flags first, then the buffer).
   int ReplaceData(int nStart, const CELL* pCells, int nDelete, int nInsert);
+
+  // ---- events (TolvarCtrlEvents.cpp) ----
+  // What a user command or an automation call changes is gathered while it
+  // runs and fired once when it ends: SelChange when the anchor or the caret
+  // is not where it was last told, Change when the data changed. Batches
+  // nest (a key whose command opens a dialog); the outermost one fires, and
+  // so does one that is a command of its own at any depth (an automation
+  // call, a button of a dialog that works while open). Nothing is fired
+  // while painting: the paint messages open no batch.
+  class CEventBatch {
+   public:
+    explicit CEventBatch(CTolvarCtrl* pCtrl, bool bOwnCommand = false);
+    ~CEventBatch();
+    CEventBatch(const CEventBatch&) = delete;
+    CEventBatch& operator=(const CEventBatch&) = delete;
+
+   private:
+    CTolvarCtrl* m_pCtrl;
+    bool m_bOwnCommand;
+  };
+  // The data changed: Change goes out when the batch ends.
+  void NoteDataChange() { m_bDataChanged = TRUE; }
+  // A new editor starts with nothing to tell: empty data, the caret at 0.
+  void ForgetEvents();
 
   // ---- the control's window (TolvarCtrlWnd.cpp) ----
   int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -157,4 +187,13 @@ class CTolvarCtrl : public COleControl {
   [[noreturn]] void ThrowNoEditor();
   // The view after the whole data was replaced: reset and repainted.
   void ResetEditor();
+  // After a load that failed part way: what was read stays, the view starts anew.
+  void ResetAfterPartialLoad();
+  void FirePendingEvents();
+
+  int m_nBatchDepth = 0;
+  BOOL m_bDataChanged = FALSE;
+  // The anchor and caret that SelChange last told (or that the editor started with).
+  int m_nToldAnchor = 0;
+  int m_nToldCaret = 0;
 };

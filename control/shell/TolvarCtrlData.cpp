@@ -63,6 +63,7 @@ LONG CTolvarCtrl::SetData(const VARIANT& ByteArray, LONG SetSize) {
   if (!m_pEdit) ThrowNoEditor();
   LONG n = std::max<LONG>(0, std::min(nArray, SetSize));
   m_buffer.Assign(n ? p : nullptr, n);
+  NoteDataChange();
   m_bModified = FALSE;
   ResetEditor();
   return m_buffer.GetLength();
@@ -77,16 +78,22 @@ LONG CTolvarCtrl::LoadFrom(LPCWSTR strFile) {
   } catch (...) {
     // The buffer may hold what came before the failure; the view must not
     // point past it.
-    if (m_buffer.GetLength() != nOldLength) ResetEditor();
+    if (m_buffer.GetLength() != nOldLength) ResetAfterPartialLoad();
     throw;
   }
   if (nLoaded == -1) {
-    if (m_buffer.GetLength() != nOldLength) ResetEditor();
+    if (m_buffer.GetLength() != nOldLength) ResetAfterPartialLoad();
     ThrowError(CTL_E_FILENOTFOUND, kFileOpenText);
   }
+  NoteDataChange();
   m_bModified = FALSE;
   ResetEditor();
   return nLoaded;
+}
+
+void CTolvarCtrl::ResetAfterPartialLoad() {
+  NoteDataChange();
+  ResetEditor();
 }
 
 void CTolvarCtrl::ResetEditor() {
@@ -110,5 +117,7 @@ int CTolvarCtrl::ReplaceData(int nStart, const CELL* pCells, int nDelete, int nI
   // Both flags are set even when the buffer refuses the change.
   m_bModified = TRUE;
   SetModifiedFlag(TRUE);
-  return m_buffer.Replace(nStart, pCells, nDelete, nInsert);
+  int n = m_buffer.Replace(nStart, pCells, nDelete, nInsert);
+  if (n >= 0 && (nDelete || nInsert)) NoteDataChange();
+  return n;
 }

@@ -24,6 +24,7 @@ int CTolvarCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   RenewEditor(true);
   m_pEdit->SetUndoLimits(m_nUndoMax, m_nUndoBufSize);
   if (!m_pEdit->CreateEditor(this)) return -1;
+  ForgetEvents();
   PlaceEditor(lpCreateStruct->cx, lpCreateStruct->cy, false);
   return 0;
 }
@@ -101,6 +102,7 @@ void CTolvarCtrl::OnDestroy() {
 }
 
 BOOL CTolvarCtrl::PreTranslateMessage(MSG* pMsg) {
+  CEventBatch batch(this);
   // Not tested for its target: while the control is active, its keys and
   // characters are the editor's.
   if (m_pEdit && m_pEdit->m_hWnd) {

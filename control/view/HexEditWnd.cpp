@@ -60,6 +60,8 @@ LRESULT CHexEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(message, wParam, lParam);
   }
   if (message == WM_NCPAINT) return DefWindowProc(message, wParam, lParam);
+  // Each message is a command, or part of one; the control tells what it changed.
+  CTolvarCtrl::CEventBatch batch(m_pCtrl);
   return CWnd::WindowProc(message, wParam, lParam);
 }
 

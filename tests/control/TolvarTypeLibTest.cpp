@@ -199,7 +199,27 @@ void CheckLibraryEntries(const Lib& lib) {
     iface->GetTypeAttr(&ia);
     EXPECT_EQ(ia->guid, *impls[i].iid);
     if (i == 1) {
-      EXPECT_EQ(ia->cFuncs + ia->cVars, 0);
+      // The events, appended so that no id moves: methods without
+      // parameters or result, as a container's sink is called.
+      EXPECT_EQ(ia->cVars, 0);
+      ASSERT_EQ(ia->cFuncs, 2);
+      const struct {
+        DISPID id;
+        const char16_t* name;
+      } events[] = {{1, u"SelChange"}, {2, u"Change"}};
+      for (UINT k = 0; k < 2; ++k) {
+        FUNCDESC* f = nullptr;
+        ASSERT_EQ(iface->GetFuncDesc(k, &f), S_OK);
+        EXPECT_EQ(f->memid, events[k].id);
+        EXPECT_EQ(f->invkind, INVOKE_FUNC);
+        EXPECT_EQ(f->cParams, 0);
+        EXPECT_EQ(Travels(iface, f->elemdescFunc.tdesc), VT_EMPTY);
+        BSTR n = nullptr;
+        iface->GetDocumentation(f->memid, &n, nullptr, nullptr, nullptr);
+        EXPECT_EQ(BstrToUtf16(n), events[k].name);
+        SysFreeString(n);
+        iface->ReleaseFuncDesc(f);
+      }
     }
     iface->ReleaseTypeAttr(ia);
     iface->Release();
