@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "FormEvents.h"
 #include "ole/ControlSite.h"
 #include "ole/Dispatch.h"
 #include "ole/InterfacePtr.h"
@@ -31,6 +32,9 @@ class CHostForm : public CWnd {
   const std::string& ControlSource() const { return m_strSource; }
   // The control's own window, or null while it has none.
   HWND ControlWindow() const;
+
+  // The control's events as the form hears them.
+  CFormEvents& Events() { return m_events; }
 
   BOOL GetUserMode() const;
   void SetUserMode(BOOL bUserMode);
@@ -65,6 +69,7 @@ class CHostForm : public CWnd {
   RECT ClientRect();
 
   std::unique_ptr<COleControlSite> m_pSite;
+  CFormEvents m_events;
   BOOL m_bUserMode = TRUE;
   // The old control's Modified, carried over a form load (the new control
   // starts unmodified); cleared when the data is loaded or saved.

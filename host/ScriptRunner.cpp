@@ -66,6 +66,12 @@ json CScriptRunner::Execute(const json& cmd) {
   if (name == "state") return State();
   if (name == "cells") return Cells(cmd);
   if (name == "clipboard") return ClipboardCommand(cmd);
+  if (name == "events") {
+    UiPumpMessages();
+    const std::string& why = m_pForm->Events().Unheard();
+    if (!why.empty()) return Error(why);
+    return json{{"ok", true}, {"events", m_pForm->Events().Take()}};
+  }
   if (name == "tick") {
     const json* ms = nullptr;
     if (!Field(cmd, "ms", json::value_t::number_integer, &ms, &err)) return Error(err);

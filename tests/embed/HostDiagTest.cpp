@@ -1,6 +1,7 @@
 // The host meets a control whose module lacks the diagnostic interface (a
 // bare control registered under the ProgID the host asks for): the commands
-// that read inside the control say so, and everything else goes on.
+// that read inside the control say so, so does the one that lists its events,
+// and everything else goes on.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,7 @@ TEST(HostDiagnostics, AModuleWithoutTheInterfaceIsNamedAndTheScriptGoesOn) {
                   "{\"op\":\"cells\",\"from\":0,\"count\":4}\n"
                   "{\"op\":\"draws\",\"record\":true}\n"
                   "{\"op\":\"draws\"}\n"
+                  "{\"op\":\"events\"}\n"
                   "{\"op\":\"usermode\",\"value\":false}\n");
   Ran r = Sh(Quoted(TOLVAR_HOST_PATH) + " --script " + Quoted(script));
   EXPECT_EQ(r.code, 1) << r.err;
@@ -36,6 +38,8 @@ TEST(HostDiagnostics, AModuleWithoutTheInterfaceIsNamedAndTheScriptGoesOn) {
                                  "calls cannot be read"}};
   std::string expected;
   for (int i = 0; i < 4; ++i) expected += kLacks.dump() + "\n";
+  // A control without events is hosted all the same; the form hears none.
+  expected += R"({"ok":false,"error":"the control names no event interface"})" "\n";
   expected += R"({"ok":true,"usermode":false})" "\n";
   EXPECT_EQ(r.out, expected);
 }

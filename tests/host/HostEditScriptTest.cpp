@@ -103,3 +103,44 @@ TEST(HostEditScript, DragBelowTheWindowAutoScrolls) {
 }
 
 }  // namespace
+
+namespace {
+
+// The control's events as the form hears them: what fired since the last
+// "events", once per command, also from a dialog that stays open and from
+// the new control a form load makes.
+TEST(HostEditScript, EventsListWhatFiredSinceTheLastCall) {
+  CTempPrefix prefix;
+  std::string form = prefix / "events.frm";
+  HostRun r = RunScript(prefix, {
+                                    R"({"op":"events"})",
+                                    SetData(4),
+                                    R"({"op":"key","vk":39,"shift":true})",
+                                    R"({"op":"key","vk":52,"text":"4"})",
+                                    R"({"op":"invoke","name":"DataLength","kind":"get"})",
+                                    R"({"op":"events"})",
+                                    Key(116),  // the replace dialog
+                                    R"({"op":"dialog","id":1056,"type":"31"})",
+                                    R"({"op":"dialog","id":1059,"type":"32 33"})",
+                                    R"({"op":"dialog","id":1026,"click":true})",
+                                    R"({"op":"events"})",
+                                    R"({"op":"dialog","id":2,"click":true})",
+                                    R"({"op":"events"})",
+                                    R"({"op":"saveform","path":")" + form + R"("})",
+                                    R"({"op":"loadform","path":")" + form + R"("})",
+                                    Key('B', true),
+                                    R"({"op":"events"})",
+                                    R"({"op":"invoke","name":"DataLength","kind":"get"})",
+                                });
+  ASSERT_EQ(r.answers.size(), 18u) << r.err;
+  auto events = [](std::vector<std::string> names) { return json{{"ok", true}, {"events", names}}; };
+  EXPECT_EQ(r.answers[0], events({}));
+  EXPECT_EQ(r.answers[5], events({"Change", "SelChange", "Change", "SelChange"}));
+  EXPECT_EQ(r.answers[10], events({"Change", "SelChange"}));  // one replace-all, one Change
+  EXPECT_EQ(r.answers[12], events({}));
+  EXPECT_EQ(r.answers[16], events({"SelChange"}));
+  EXPECT_EQ(r.answers[17]["result"], 5);  // 40 31 32 33 with the one 31 as 32 33
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+}  // namespace
