@@ -2,7 +2,6 @@
 // the scroll range and the history end as the replacements made one by one
 // through the edit primitive would leave them.
 #include <algorithm>
-#include <deque>
 #include <vector>
 
 #include "search/Matcher.h"
@@ -11,7 +10,6 @@
 #include "view/SjisClass.h"
 
 namespace {
-
 
 // Cells [nStart, nStart + nCount) with their flags, block by block.
 void CopyCellsOut(const CByteBuffer& buf, int nStart, int nCount, CELL* pOut) {
@@ -24,46 +22,6 @@ void CopyCellsOut(const CByteBuffer& buf, int nStart, int nCount, CELL* pOut) {
     std::copy_n(buf.m_blockCells[k] + off, n, pOut + done);
     done += n;
   }
-}
-
-// How many of the last nNew equal-sized records a history keeps after they
-// are added one by one behind its present undoable records: all of them
-// (and which old ones stay is the history's own business), or only a tail.
-// Mirrors the count limit and the byte budget of CEditHistory::AddRecord.
-int SurvivingTail(const CEditHistory& h, int nNew, long long nSize, bool* pAllKept) {
-  *pAllKept = true;
-  if (h.m_nMaxCount == 0) return 0;
-  std::deque<long long> kept;  // sizes; new records are marked negative
-  long long bytes = 0;
-  int i = 0;
-  for (POSITION pos = h.m_records.GetHeadPosition(); pos && i < h.m_nCursor; ++i) {
-    const auto* r = static_cast<const EditRecord*>(h.m_records.GetNext(pos));
-    kept.push_back(static_cast<long long>(r->nOldLen) + r->nNewLen);
-    bytes += kept.back();
-  }
-  int newKept = 0;
-  auto dropHead = [&]() {
-    long long s = kept.front();
-    kept.pop_front();
-    if (s < 0) {
-      --newKept;
-      *pAllKept = false;
-      s = -s;
-    }
-    bytes -= s;
-  };
-  for (int n = 0; n < nNew; ++n) {
-    if (static_cast<long long>(kept.size()) + 1 > h.m_nMaxCount) dropHead();
-    while (!kept.empty() && bytes + nSize >= h.m_nByteBudget) dropHead();
-    if (bytes + nSize >= h.m_nByteBudget) {
-      *pAllKept = false;
-      continue;
-    }
-    kept.push_back(-nSize);
-    bytes += nSize;
-    ++newKept;
-  }
-  return newKept;
 }
 
 }  // namespace
@@ -105,7 +63,7 @@ BOOL CHexEditWnd::ReplaceMatches(const std::vector<int>& matches) {
   // One record a replacement, at the offset it had when it was made; only
   // those the history would still hold are built.
   bool allKept = true;
-  const int tail = SurvivingTail(m_history, count, static_cast<long long>(L) + Rn, &allKept);
+  const int tail = m_history.KeptOfAdded(count, static_cast<long long>(L) + Rn, &allKept);
   if (!allKept) m_history.Clear();
   for (int k = count - tail; k < count; ++k) {
     m_history.AddRecord(matches[static_cast<size_t>(k)] + k * (Rn - L), L, Rn, m_search.Data(), m_search.ReplaceData());

@@ -1,6 +1,7 @@
 #include "store/EditHistory.h"
 
 #include <cstring>
+#include <deque>
 
 namespace {
 std::unique_ptr<BYTE[]> CopyOf(const BYTE* p, int n) {
@@ -64,14 +65,14 @@ void CEditHistory::AddRecord(int nOffset, int nOldLen, int nNewLen, const BYTE* 
   m_nCursor = static_cast<unsigned short>(m_records.GetCount());
 }
 
-EditRecord* CEditHistory::RecordAt(int nIndex) const {
+const EditRecord* CEditHistory::RecordAt(int nIndex) const {
   POSITION pos = m_records.FindIndex(nIndex);
-  return pos ? static_cast<EditRecord*>(m_records.GetAt(pos)) : nullptr;
+  return pos ? static_cast<const EditRecord*>(m_records.GetAt(pos)) : nullptr;
 }
 
 int CEditHistory::PopUndo(int& nOffset, int& nOldLen, int& nNewLen, const BYTE*& pOldBytes) {
   if (m_nCursor == 0) return 1;
-  EditRecord* rec = RecordAt(m_nCursor - 1);
+  const EditRecord* rec = RecordAt(m_nCursor - 1);
   nOffset = rec->nOffset;
   nOldLen = rec->nOldLen;
   nNewLen = rec->nNewLen;
@@ -82,11 +83,49 @@ int CEditHistory::PopUndo(int& nOffset, int& nOldLen, int& nNewLen, const BYTE*&
 
 int CEditHistory::PopRedo(int& nOffset, int& nOldLen, int& nNewLen, const BYTE*& pNewBytes) {
   if (GetRedoCount() <= 0) return 1;
-  EditRecord* rec = RecordAt(m_nCursor);
+  const EditRecord* rec = RecordAt(m_nCursor);
   nOffset = rec->nOffset;
   nOldLen = rec->nOldLen;
   nNewLen = rec->nNewLen;
   pNewBytes = rec->pNewBytes;
   ++m_nCursor;
   return 0;
+}
+
+// The count limit and the byte budget of AddRecord, played on the records'
+// sizes alone.
+int CEditHistory::KeptOfAdded(int nNew, long long nSize, bool* pAllKept) const {
+  *pAllKept = true;
+  if (m_nMaxCount == 0) return 0;
+  std::deque<long long> kept;  // sizes; new records are marked negative
+  long long bytes = 0;
+  int i = 0;
+  for (POSITION pos = m_records.GetHeadPosition(); pos && i < m_nCursor; ++i) {
+    const auto* r = static_cast<const EditRecord*>(m_records.GetNext(pos));
+    kept.push_back(static_cast<long long>(r->nOldLen) + r->nNewLen);
+    bytes += kept.back();
+  }
+  int newKept = 0;
+  auto dropHead = [&]() {
+    long long s = kept.front();
+    kept.pop_front();
+    if (s < 0) {
+      --newKept;
+      *pAllKept = false;
+      s = -s;
+    }
+    bytes -= s;
+  };
+  for (int n = 0; n < nNew; ++n) {
+    if (static_cast<long long>(kept.size()) + 1 > m_nMaxCount) dropHead();
+    while (!kept.empty() && bytes + nSize >= m_nByteBudget) dropHead();
+    if (bytes + nSize >= m_nByteBudget) {
+      *pAllKept = false;
+      continue;
+    }
+    kept.push_back(-nSize);
+    bytes += nSize;
+    ++newKept;
+  }
+  return newKept;
 }

@@ -41,15 +41,25 @@ class CEditHistory : public CObject {
   int PopRedo(int& nOffset, int& nOldLen, int& nNewLen, const BYTE*& pNewBytes);
 
   int GetCount() const { return static_cast<int>(m_records.GetCount()); }
+  int MaxCount() const { return m_nMaxCount; }
+  // The limit on the bytes the records hold; a record never reaches it.
+  int ByteBudget() const { return m_nByteBudget; }
+  int BytesUsed() const { return m_nBytesUsed; }
+  // The nIndex-th record from the oldest, null beyond the last.
+  const EditRecord* RecordAt(int nIndex) const;
+  // How many of nNew records of nSize (> 0) bytes each, added one by one
+  // behind the undoable records, the history would still hold afterwards.
+  // *pAllKept is false when some of them would not stay; then none of the
+  // records there now would stay either.
+  int KeptOfAdded(int nNew, long long nSize, bool* pAllKept) const;
+
+ private:
+  void DropRecord(EditRecord* pRecord);
+  void DropAll();
 
   unsigned short m_nMaxCount;
   int m_nByteBudget;
   int m_nBytesUsed;
   unsigned short m_nCursor;
   CPtrList m_records;
-
- private:
-  void DropRecord(EditRecord* pRecord);
-  void DropAll();
-  EditRecord* RecordAt(int nIndex) const;
 };

@@ -107,6 +107,8 @@ class CHexEditWnd : public CWnd {
   void Redo();
   int CanUndo() const;
   int CanRedo() const;
+  // The undo and redo records.
+  const CEditHistory& History() const { return m_history; }
 
   // The find and replace engine on the search state (../commands/FindEngine.cpp).
   int FindMatch();
@@ -216,9 +218,9 @@ class CHexEditWnd : public CWnd {
   void SetCaretDigit(BOOL bLowDigit);
 
   CTolvarCtrl* const m_pCtrl;
-  CEditHistory m_history;
  private:
   CViewState m_view;
+  CEditHistory m_history;
   CTypingState m_typing;
   CMouseTracking m_mouse;
   CSearchState m_search;

@@ -129,7 +129,7 @@ TEST_F(FindEngine, ReplaceAllCases) {
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].type & MB_ICONMASK,
               static_cast<UINT>(c.count ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
-    EXPECT_EQ(Edit()->m_history.GetUndoCount(), c.count);
+    EXPECT_EQ(Edit()->History().GetUndoCount(), c.count);
   }
 }
 
@@ -209,13 +209,13 @@ Snapshot Take(CTolvarCtrl* ctrl) {
   Snapshot s;
   s.data.resize(static_cast<size_t>(ctrl->m_buffer.GetLength()));
   ctrl->m_buffer.CopyOut(0, static_cast<int>(s.data.size()), s.data.data());
-  const CEditHistory& h = ctrl->m_pEdit->m_history;
-  for (POSITION pos = h.m_records.GetHeadPosition(); pos;) {
-    auto* r = static_cast<const EditRecord*>(h.m_records.GetNext(pos));
+  const CEditHistory& h = ctrl->m_pEdit->History();
+  for (int i = 0; i < h.GetCount(); ++i) {
+    const EditRecord* r = h.RecordAt(i);
     s.records.emplace_back(r->nOffset, r->nOldLen, r->nNewLen, Bytes(r->pOldBytes, r->pOldBytes + r->nOldLen),
                            Bytes(r->pNewBytes, r->pNewBytes + r->nNewLen));
   }
-  s.cursor = h.m_nCursor;
+  s.cursor = h.GetUndoCount();
   s.maxTop = ctrl->m_pEdit->View().MaxTopRow();
   int lo = 0;
   ctrl->m_pEdit->GetScrollRange(SB_VERT, &lo, &s.rangeMax);
@@ -232,28 +232,22 @@ TEST_F(FindEngine, ReplaceAllEqualsOneEditAMatch) {
     Bytes pat(1 + rng() % 3), rep(rng() % 4);
     for (auto& x : pat) x = static_cast<BYTE>(0x41 + rng() % 2);
     for (auto& x : rep) x = static_cast<BYTE>(rng() % 2 ? 0x41 : 0x07);
-    // Small limits, so that the count limit and the byte budget both bite.
-    unsigned short maxCount = static_cast<unsigned short>(1 + rng() % 40);
-    bool smallBudget = rng() % 2;
-    int byteBudget = 40 + static_cast<int>(rng() % 60);
+    // A small count limit, so that it bites (the byte budget's share of
+    // the history's rule is held to AddRecord in EditHistoryTest).
+    int maxCount = 1 + static_cast<int>(rng() % 40);
     int preEdits = static_cast<int>(rng() % 4), undos = static_cast<int>(rng() % 3);
     int a = static_cast<int>(rng() % static_cast<unsigned>(n + 1)), c = static_cast<int>(rng() % static_cast<unsigned>(n + 1));
     BOOL inSel = rng() % 2;
     Snapshot results[2];
     for (int way = 0; way < 2; ++way) {
       SetData(d);
-      Edit()->m_history.SetLimits(maxCount, 1);
-      if (smallBudget) Edit()->m_history.m_nByteBudget = byteBudget;
+      Edit()->SetUndoLimits(maxCount, 1);
       std::mt19937 pre(static_cast<unsigned>(round));
       for (int k = 0; k < preEdits; ++k) {
         CELL cell = 0x41;
         Edit()->ReplaceRange(static_cast<int>(pre() % static_cast<unsigned>(Edit()->DataLength() + 1)), &cell, 0, 1, TRUE);
       }
-      for (int k = 0; k < undos; ++k) {
-        int off, ol, nl;
-        const BYTE* p;
-        Edit()->m_history.PopUndo(off, ol, nl, p);
-      }
+      for (int k = 0; k < undos; ++k) Edit()->Undo();
       Search(pat, rep);
       Edit()->SetSel(a, c, TRUE);  // limited to the data
       CMessageBoxRecorder boxes;

@@ -56,7 +56,7 @@ TEST_F(HexEditEdit, ReplaceRangeChangesRecordsAndFlags) {
     EXPECT_EQ(Edit()->ReplaceRange(c.offset, cells.data(), c.oldLen, static_cast<int>(cells.size()), TRUE), c.result);
     EXPECT_EQ(ctrl->m_buffer.GetLength(), c.newLength);
     EXPECT_EQ(Data(), model);
-    EXPECT_EQ(Edit()->m_history.GetCount(), c.records);
+    EXPECT_EQ(Edit()->History().GetCount(), c.records);
     EXPECT_EQ(Edit()->CanUndo(), c.records);
     EXPECT_TRUE(ctrl->m_bModified);
   }
@@ -78,11 +78,10 @@ TEST_F(HexEditEdit, NewCellsGetTheNotPrintableFlag) {
     EXPECT_EQ(static_cast<BYTE>(cells[i]), bytes[i]);
   }
   // The history holds the plain bytes.
-  int p, o, n;
-  const BYTE* pNew;
-  ASSERT_EQ(Edit()->m_history.PopUndo(p, o, n, pNew), 0);
-  ASSERT_EQ(Edit()->m_history.PopRedo(p, o, n, pNew), 0);
-  EXPECT_EQ(std::vector<BYTE>(pNew, pNew + n), std::vector<BYTE>(std::begin(bytes), std::end(bytes)));
+  const EditRecord* r = Edit()->History().RecordAt(0);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(std::vector<BYTE>(r->pNewBytes, r->pNewBytes + r->nNewLen),
+            std::vector<BYTE>(std::begin(bytes), std::end(bytes)));
 }
 
 TEST_F(HexEditEdit, TheScrollRangeFollowsTheRowCountOnly) {

@@ -42,7 +42,9 @@ TEST_F(TolvarEditorData, SetDataResetsTheView) {
   Edit()->SetSel(50, 60, TRUE);
   Edit()->SetCaretDigit(TRUE);
   ASSERT_EQ(Edit()->View().TopRow(), 3);
-  Edit()->m_history.AddRecord(0, 1, 1, Bytes(1).data(), Bytes(1).data());
+  CELL cell = 0x41;
+  ASSERT_EQ(Edit()->ReplaceRange(0, &cell, 1, 1, TRUE), 1);
+  ASSERT_EQ(Edit()->CanUndo(), 1);
   ctrl->m_bModified = TRUE;
   EXPECT_EQ(SetData(Bytes(47)), 47);
   EXPECT_EQ(Edit()->View().Anchor(), 0);
@@ -50,7 +52,7 @@ TEST_F(TolvarEditorData, SetDataResetsTheView) {
   EXPECT_EQ(Edit()->View().TopRow(), 0);
   EXPECT_FALSE(Edit()->View().IsLowNibble());
   EXPECT_EQ(Edit()->View().MaxTopRow(), 2);
-  EXPECT_EQ(Edit()->m_history.GetCount(), 0);
+  EXPECT_EQ(Edit()->History().GetCount(), 0);
   EXPECT_EQ(Edit()->Typing().ClassifyFrom(), 47);
   EXPECT_FALSE(ctrl->m_bModified);
   int lo = -1, hi = -1;

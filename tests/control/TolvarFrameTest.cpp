@@ -148,7 +148,7 @@ namespace {
 TEST_F(TolvarFrame, ANewWindowTakesTheHistoryLimitsAndEmptiesTheData) {
   Put(u"UndoMax", Var::I2(5));
   Put(u"UndoBufSize", Var::I2(3));
-  EXPECT_EQ(Edit()->m_history.m_nMaxCount, 16);  // still the limits of its creation
+  EXPECT_EQ(Edit()->History().MaxCount(), 16);  // still the limits of its creation
   Var a = Var::Array(VT_UI1, 8);
   EXPECT_EQ(Disp().Call(u"SetData", {a, Var::I4(8)}).result.v.lVal, 8);
   ctrl->InPlaceDeactivate();
@@ -157,8 +157,8 @@ TEST_F(TolvarFrame, ANewWindowTakesTheHistoryLimitsAndEmptiesTheData) {
   ASSERT_EQ(ctrl->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, form.m_hWnd, &rc), S_OK);
   PumpMessages();
   ASSERT_TRUE(Edit() && Edit()->m_hWnd);
-  EXPECT_EQ(Edit()->m_history.m_nMaxCount, 5);
-  EXPECT_EQ(Edit()->m_history.m_nByteBudget, 3 * 65536);
+  EXPECT_EQ(Edit()->History().MaxCount(), 5);
+  EXPECT_EQ(Edit()->History().ByteBudget(), 3 * 65536);
   EXPECT_EQ(ctrl->m_buffer.GetLength(), 0);
 }
 

@@ -11,9 +11,7 @@ void Add(CEditHistory& h, int offset, int oldLen, int newLen, BYTE fill = 0x11) 
   h.AddRecord(offset, oldLen, newLen, oldBytes.data(), newBytes.data());
 }
 
-int FirstOffset(CEditHistory& h) {
-  return static_cast<EditRecord*>(h.m_records.GetHead())->nOffset;
-}
+int FirstOffset(const CEditHistory& h) { return h.RecordAt(0)->nOffset; }
 
 TEST(EditHistory, CountLimitDropsTheOldest) {
   CEditHistory h;
@@ -41,7 +39,7 @@ TEST(EditHistory, NewChangeDiscardsRedo) {
   EXPECT_EQ(h.GetRedoCount(), 0);
   EXPECT_EQ(h.GetCount(), 4);
   EXPECT_EQ(h.GetUndoCount(), 4);
-  EXPECT_EQ(h.m_nBytesUsed, 3 + 4);
+  EXPECT_EQ(h.BytesUsed(), 3 + 4);
 }
 
 TEST(EditHistory, ByteBudgetIsStrict) {
@@ -53,11 +51,11 @@ TEST(EditHistory, ByteBudgetIsStrict) {
   Add(h, 2, 10000, 0);  // 60000 + 10000 >= 65536: the oldest goes first
   EXPECT_EQ(h.GetCount(), 2);
   EXPECT_EQ(FirstOffset(h), 1);
-  EXPECT_EQ(h.m_nBytesUsed, 40000);
+  EXPECT_EQ(h.BytesUsed(), 40000);
   Add(h, 3, 65535, 1);  // 65536 is never stored, and it empties the history
   EXPECT_EQ(h.GetCount(), 0);
   EXPECT_EQ(h.GetUndoCount(), 0);
-  EXPECT_EQ(h.m_nBytesUsed, 0);
+  EXPECT_EQ(h.BytesUsed(), 0);
   Add(h, 4, 65535, 0);  // just below the budget
   EXPECT_EQ(h.GetCount(), 1);
 }
@@ -96,16 +94,58 @@ TEST(EditHistory, LimitsAndClear) {
   Add(h, 1, 0, 1);
   h.Clear();
   EXPECT_EQ(h.GetCount(), 0);
-  EXPECT_EQ(h.m_nBytesUsed, 0);
+  EXPECT_EQ(h.BytesUsed(), 0);
   for (int i = 0; i < 3; ++i) Add(h, i, 0, 1);
   EXPECT_EQ(h.GetCount(), 2);  // the count limit survived Clear
-  EXPECT_EQ(h.m_nByteBudget, 65536);
+  EXPECT_EQ(h.ByteBudget(), 65536);
   h.SetLimits(0, 1);
   Add(h, 0, 0, 1);
   EXPECT_EQ(h.GetCount(), 0);
   // Only the low 16 bits of the size survive the shift.
   h.SetLimits(16, 0x10001);
-  EXPECT_EQ(h.m_nByteBudget, 65536);
+  EXPECT_EQ(h.ByteBudget(), 65536);
+}
+
+// A replace-all adds its records only as far as they would stay; what
+// KeptOfAdded says must be what adding them one by one leaves: the last
+// `kept` of them, after old records only when all stayed.
+TEST(EditHistory, KeptOfAddedIsWhatAddingOneByOneKeeps) {
+  // Sizes that fill the budget exactly with the old records or with each other.
+  const int sizes[] = {1, 20000, 32768, 35536, 40000, 50536, 65535, 65536, 70000};
+  for (unsigned short max : {1, 2, 3, 5})
+    for (int old = 0; old <= 3; ++old)
+      for (int undone = 0; undone <= old; ++undone)
+        for (int size : sizes)
+          for (int n = 0; n <= 6; ++n) {
+            SCOPED_TRACE(testing::Message() << "max " << max << ", old " << old << " (" << undone << " undone), "
+                                            << n << " of " << size);
+            CEditHistory h;
+            h.SetLimits(max, 1);
+            for (int k = 0; k < old; ++k) Add(h, k, 0, 15000);
+            if (undone > h.GetUndoCount()) continue;
+            int off, oldLen, newLen;
+            const BYTE* bytes;
+            for (int k = 0; k < undone; ++k) ASSERT_EQ(h.PopUndo(off, oldLen, newLen, bytes), 0);
+            bool allKept = false;
+            const int kept = h.KeptOfAdded(n, size, &allKept);
+            for (int k = 0; k < n; ++k) Add(h, 1000 + k, size, 0);
+            int oldLeft = 0, newLeft = 0;
+            for (int i = 0; i < h.GetCount(); ++i) {
+              const int o = h.RecordAt(i)->nOffset;
+              if (o < 1000) {
+                EXPECT_EQ(newLeft, 0) << "old after new";
+                ++oldLeft;
+              } else {
+                EXPECT_EQ(o, 1000 + n - kept + newLeft) << "not the last ones";
+                ++newLeft;
+              }
+            }
+            EXPECT_EQ(newLeft, kept);
+            EXPECT_EQ(allKept, kept == n);
+            if (!allKept) {
+              EXPECT_EQ(oldLeft, 0);
+            }
+          }
 }
 
 }  // namespace
