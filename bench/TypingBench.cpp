@@ -41,7 +41,7 @@ void TypeText10000(benchmark::State& state) {
     PumpMessages();
     state.ResumeTiming();
     for (int i = 0; i < kTyped; ++i) {
-      PostMessageA(e->m_hWnd, WM_CHAR, static_cast<WPARAM>('a' + i % 26), 1);
+      PostMessageA(e->GetSafeHwnd(), WM_CHAR, static_cast<WPARAM>('a' + i % 26), 1);
       PumpMessages();
     }
     if (e->View().Caret() != kAt + kTyped || e->DataLength() != kMaxDataLength) state.SkipWithError("the text did not arrive");

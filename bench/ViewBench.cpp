@@ -150,7 +150,7 @@ void QtPaint40(benchmark::State& state) {
   const QFont font = ui::QtFontFor(h.ctrl->m_dispFont.GetFontHandle());
   const int ascent = QFontMetrics(font).ascent();
   SIZE sz{};
-  UiGetSurfaceSize(h.ctrl->m_pEdit->m_hWnd, &sz);
+  UiGetSurfaceSize(h.ctrl->m_pEdit->GetSafeHwnd(), &sz);
   QImage surface(sz.cx, sz.cy, QImage::Format_RGB32);
   for (auto _ : state) {
     QPainter p(&surface);

@@ -173,7 +173,8 @@ TEST_F(FindEngine, ReplaceOneReplacesTheMatchOrFindsOne) {
 
 // The replace-all loop as written: one candidate at a time, one edit through
 // the primitive for each match.
-int PlainReplaceAll(CHexEditWnd* e, BOOL bInSelection) {
+int PlainReplaceAll(CTolvarCtrl* ctrl, BOOL bInSelection) {
+  CHexEditWnd* e = ctrl->m_pEdit;
   const int L = e->Search().Length(), R = e->Search().ReplaceLength();
   int N = e->DataLength();
   if (L <= 0 || N < L) return 0;
@@ -183,7 +184,7 @@ int PlainReplaceAll(CHexEditWnd* e, BOOL bInSelection) {
   while (p <= last) {
     N = e->DataLength();
     if (N - L + R > kMaxDataLength) break;
-    if (!MatchesAt(e->m_pCtrl->m_buffer, p, e->Search().Data(), L)) {
+    if (!MatchesAt(ctrl->m_buffer, p, e->Search().Data(), L)) {
       ++p;
       continue;
     }
@@ -251,7 +252,7 @@ TEST_F(FindEngine, ReplaceAllEqualsOneEditAMatch) {
       Search(pat, rep);
       Edit()->SetSel(a, c, TRUE);  // limited to the data
       CMessageBoxRecorder boxes;
-      if (way == 0) PlainReplaceAll(Edit(), inSel);
+      if (way == 0) PlainReplaceAll(ctrl, inSel);
       else Edit()->ReplaceAll(inSel, FALSE);
       results[way] = Take(ctrl);
     }

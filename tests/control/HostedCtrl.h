@@ -41,12 +41,12 @@ class HostedCtrl : public ::testing::Test {
     if (FAILED(hr)) return false;
     ctrl = static_cast<CTolvarCtrl*>(site.GetDispatch());
     PumpMessages();
-    return ctrl->m_pEdit && ctrl->m_pEdit->m_hWnd;
+    return ctrl->m_pEdit && ctrl->m_pEdit->GetSafeHwnd();
   }
 
   CDispDriver Disp() const { return CDispDriver(site.GetDispatch()); }
   CHexEditWnd* Edit() const { return ctrl->m_pEdit; }
-  HWND EditHwnd() const { return ctrl->m_pEdit->m_hWnd; }
+  HWND EditHwnd() const { return ctrl->m_pEdit->GetSafeHwnd(); }
 
   // SetData through IDispatch.
   LONG SetData(const std::vector<BYTE>& bytes) {

@@ -152,11 +152,11 @@ TEST_F(TolvarFrame, ANewWindowTakesTheHistoryLimitsAndEmptiesTheData) {
   Var a = Var::Array(VT_UI1, 8);
   EXPECT_EQ(Disp().Call(u"SetData", {a, Var::I4(8)}).result.v.lVal, 8);
   ctrl->InPlaceDeactivate();
-  EXPECT_FALSE(Edit()->m_hWnd);
+  EXPECT_FALSE(Edit()->GetSafeHwnd());
   CRect rc(0, 0, 400, 200);
   ASSERT_EQ(ctrl->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, form.m_hWnd, &rc), S_OK);
   PumpMessages();
-  ASSERT_TRUE(Edit() && Edit()->m_hWnd);
+  ASSERT_TRUE(Edit() && Edit()->GetSafeHwnd());
   EXPECT_EQ(Edit()->History().MaxCount(), 5);
   EXPECT_EQ(Edit()->History().ByteBudget(), 3 * 65536);
   EXPECT_EQ(ctrl->m_buffer.GetLength(), 0);

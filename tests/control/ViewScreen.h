@@ -12,7 +12,7 @@
 
 inline std::vector<COLORREF> ViewScreen(const CTolvarCtrl* ctrl) {
   const int w = ctrl->m_nCharWidth, hh = ctrl->m_nHeaderHeight;
-  const HWND edit = ctrl->m_pEdit->m_hWnd;
+  const HWND edit = ctrl->m_pEdit->GetSafeHwnd();
   std::vector<COLORREF> px;
   SIZE sz{};
   UiGetSurfaceSize(edit, &sz);
@@ -31,7 +31,7 @@ inline std::vector<COLORREF> ViewScreen(const CTolvarCtrl* ctrl) {
 inline std::string ViewScreenWhere(const CTolvarCtrl* ctrl, size_t i) {
   const int w = ctrl->m_nCharWidth, hh = ctrl->m_nHeaderHeight;
   SIZE sz{};
-  UiGetSurfaceSize(ctrl->m_pEdit->m_hWnd, &sz);
+  UiGetSurfaceSize(ctrl->m_pEdit->GetSafeHwnd(), &sz);
   SIZE cs{};
   UiGetSurfaceSize(ctrl->m_hWnd, &cs);
   const size_t perRow = static_cast<size_t>((66 * w + 2) / 3), editor = perRow * static_cast<size_t>((sz.cy + 4) / 5);
