@@ -3,30 +3,43 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
 #include <QSet>
 #include <QTimer>
 #include <cstdio>
 #include <vector>
 
 #include "DispCall.h"
+#include "EditCommands.h"
 #include "HostForm.h"
+#include "HostHelp.h"
+#include "HostSettings.h"
 #include "HostText.h"
+#include "PrimarySelection.h"
 #include "PropertyDialog.h"
+#include "RecentFiles.h"
+#include "ole/OleCommandTarget.h"
 
 namespace {
 
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()); }
 std::string U(const QString& s) { return s.toStdString(); }
 
+const char kGeometryKey[] = "Window/Geometry";
+
 class CHostWindow : public QMainWindow {
   Q_DECLARE_TR_FUNCTIONS(CHostWindow)
 
  public:
+  CHostWindow() : m_primary([this] { return m_form.Control(); }) {}
   bool Start(std::string* pError);
   // The files of the command line, once the window shows (so that an error
   // box has the window behind it).
@@ -40,6 +53,8 @@ class CHostWindow : public QMainWindow {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) FocusControl();
   }
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
   void FocusControl() {
     HWND hControl = m_form.ControlWindow();
     HWND hFocus = ::GetFocus();
@@ -49,22 +64,36 @@ class CHostWindow : public QMainWindow {
 
  private:
   void BuildMenus();
+  void BuildEditMenu(QMenu* edit);
+  void FillRecentMenu();
+  void PlaceWindow();
   static QString FormFilter() { return tr("Forms (*.frm);;All files (*)"); }
   void UpdateTitle();
   bool AskToKeepChanges();  // false: the user cancelled
   void Fail(const std::string& text) { QMessageBox::warning(this, QStringLiteral("Tolvar Host"), Q(text)); }
   void OnOpen();
+  // Opens the data file after asking about unsaved changes (the recent
+  // files, a dropped file).
+  void OpenAsked(const QString& path);
+  bool OpenData(const QString& path);
+  bool OnSave();
   bool OnSaveAs();
+  bool SaveData(const QString& path);
+  void OnOpenRecent(const QString& path);
   void OnOpenForm();
   void OnSaveForm();
   void OnProperties();
   void OnDesignMode(bool design);
+  void OnHelp();
   void OnAbout();
 
   CHostForm m_form;
   std::string m_dataPath;
   QAction* m_designAction = nullptr;
+  QMenu* m_recentMenu = nullptr;
+  std::vector<QAction*> m_editActions;  // in the order of HostEditCommands()
   QTimer m_titleTimer;
+  CPrimarySelection m_primary;
 };
 
 bool CHostWindow::Start(std::string* pError) {
@@ -86,20 +115,39 @@ bool CHostWindow::Start(std::string* pError) {
   setCentralWidget(formWidget);
   formWidget->show();
   BuildMenus();
-  resize(760, 480);
-  connect(&m_titleTimer, &QTimer::timeout, this, [this] { UpdateTitle(); });
+  // A file dropped anywhere on the window (the form's widgets take none).
+  setAcceptDrops(true);
+  PlaceWindow();
+  connect(&m_titleTimer, &QTimer::timeout, this, [this] {
+    UpdateTitle();
+    if (m_form.GetUserMode()) m_primary.Update();
+  });
   m_titleTimer.start(250);
   UpdateTitle();
   return true;
 }
 
+// Where the window was last time, kept on the screen as it is now; the
+// first time, its usual size where the screen's available area allows it.
+void CHostWindow::PlaceWindow() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 760, 480);
+  QByteArray saved = HostSettings().value(kGeometryKey).toByteArray();
+  if (saved.isEmpty() || !restoreGeometry(saved)) {
+    QSize size = QSize(760, 480).boundedTo(avail.size());
+    resize(size);
+    move(avail.x() + (avail.width() - size.width()) / 2, avail.y() + (avail.height() - size.height()) / 2);
+  }
+  // restoreGeometry keeps the window on a screen; a screen made smaller
+  // since (another resolution or scale) may still leave it too big.
+  QRect r = geometry();
+  if (r.width() > avail.width() || r.height() > avail.height()) resize(r.size().boundedTo(avail.size()));
+}
+
 void CHostWindow::OpenInitial(const std::string& data, const std::string& formFile) {
   std::string err;
   if (!formFile.empty() && !m_form.LoadForm(formFile, &err)) Fail(err);
-  if (!data.empty()) {
-    if (m_form.LoadData(data, &err)) m_dataPath = data;
-    else Fail(err);
-  }
+  if (!data.empty()) OpenData(Q(data));
   UpdateTitle();
 }
 
@@ -110,20 +158,63 @@ void CHostWindow::BuildMenus() {
   // its container's accelerators.
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->addAction(tr("&Open..."), this, [this] { OnOpen(); })->setShortcut(Qt::CTRL | Qt::Key_O);
+  file->addAction(tr("&Save"), this, [this] { OnSave(); })->setShortcut(Qt::CTRL | Qt::Key_S);
   file->addAction(tr("Save &As..."), this, [this] { OnSaveAs(); })
       ->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+  m_recentMenu = file->addMenu(tr("&Recent Files"));
+  // As the settings hold the list when the menu opens: another host may
+  // have added to it.
+  connect(file, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
   file->addSeparator();
   file->addAction(tr("&Load Form..."), this, [this] { OnOpenForm(); });
-  file->addAction(tr("&Save Form..."), this, [this] { OnSaveForm(); });
+  file->addAction(tr("Save &Form..."), this, [this] { OnSaveForm(); });
   file->addSeparator();
   file->addAction(tr("E&xit"), this, [this] { close(); })->setShortcut(Qt::CTRL | Qt::Key_Q);
-  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-  edit->addAction(tr("&Properties..."), this, [this] { OnProperties(); });
+  BuildEditMenu(menuBar()->addMenu(tr("&Edit")));
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->addAction(tr("Tolvar &Help"), this, [this] { OnHelp(); })->setShortcut(Qt::Key_F1);
+  help->addSeparator();
+  help->addAction(tr("&About Tolvar..."), this, [this] { OnAbout(); });
+}
+
+// The control's own commands, greyed as the control says each time the
+// menu opens. Their keys are the control's, which it takes first while it
+// has the focus, so they are shown beside the entries, not made shortcuts.
+void CHostWindow::BuildEditMenu(QMenu* edit) {
+  const std::vector<HostEditCommand>& cmds = HostEditCommands();
+  for (size_t i = 0; i < cmds.size(); ++i) {
+    if (i == 2 || i == 6 || i == 7) edit->addSeparator();
+    const HostEditCommand& cmd = cmds[i];
+    QAction* a = edit->addAction(tr(cmd.label) + u'\t' + QString::fromLatin1(cmd.shortcut));
+    connect(a, &QAction::triggered, this, [this, &cmd] {
+      HRESULT hr = RunEditCommand(m_form.Control(), cmd);
+      // Disabled since the menu opened: nothing to say, as for its key.
+      if (FAILED(hr) && hr != OLECMDERR_E_DISABLED)
+        Fail(tr("The control did not run the command (%1).").arg(QString::number(static_cast<unsigned>(hr), 16)).toStdString());
+      UpdateTitle();
+    });
+    m_editActions.push_back(a);
+  }
+  connect(edit, &QMenu::aboutToShow, this, [this] {
+    std::vector<bool> states = EditCommandStates(m_form.Control());
+    for (size_t i = 0; i < m_editActions.size(); ++i) m_editActions[i]->setEnabled(states[i]);
+  });
+  edit->addSeparator();
+  edit->addAction(tr("Pr&operties..."), this, [this] { OnProperties(); });
   m_designAction = edit->addAction(tr("&Design Mode"));
   m_designAction->setCheckable(true);
   connect(m_designAction, &QAction::toggled, this, [this](bool on) { OnDesignMode(on); });
-  QMenu* help = menuBar()->addMenu(tr("&Help"));
-  help->addAction(tr("&About Tolvar..."), this, [this] { OnAbout(); });
+}
+
+void CHostWindow::FillRecentMenu() {
+  m_recentMenu->clear();
+  const QStringList files = CRecentFiles::Files();
+  for (int i = 0; i < files.size(); ++i) {
+    QString path = files[i];
+    QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(QString(path).replace(u'&', QStringLiteral("&&")));
+    m_recentMenu->addAction(text, this, [this, path] { OnOpenRecent(path); });
+  }
+  m_recentMenu->setEnabled(!files.isEmpty());
 }
 
 void CHostWindow::UpdateTitle() {
@@ -141,29 +232,81 @@ bool CHostWindow::AskToKeepChanges() {
                                       tr("The data has changed. Save it?"),
                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   if (answer == QMessageBox::Cancel) return false;
-  if (answer == QMessageBox::Yes) return OnSaveAs();
+  if (answer == QMessageBox::Yes) return OnSave();
   return true;
 }
 
 void CHostWindow::OnOpen() {
   if (!AskToKeepChanges()) return;
   QString path = QFileDialog::getOpenFileName(this, tr("Open"), Q(m_dataPath));
-  if (path.isEmpty()) return;
-  std::string err;
-  if (m_form.LoadData(U(path), &err)) m_dataPath = U(path);
-  else Fail(err);
-  UpdateTitle();
+  if (!path.isEmpty()) OpenData(path);
 }
+
+void CHostWindow::OpenAsked(const QString& path) {
+  if (AskToKeepChanges()) OpenData(path);
+}
+
+bool CHostWindow::OpenData(const QString& path) {
+  std::string err;
+  bool ok = m_form.LoadData(U(path), &err);
+  if (ok) {
+    m_dataPath = U(path);
+    CRecentFiles::Add(path);
+  } else {
+    Fail(err);
+  }
+  UpdateTitle();
+  return ok;
+}
+
+void CHostWindow::OnOpenRecent(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    CRecentFiles::Remove(path);
+    QMessageBox::information(this, QStringLiteral("Tolvar Host"),
+                             tr("%1 no longer exists; it has been taken off the recent files.").arg(path));
+    return;
+  }
+  OpenAsked(path);
+}
+
+// To the file's own name (through the control's safe save, which keeps its
+// mode); Save As for data that has none.
+bool CHostWindow::OnSave() { return m_dataPath.empty() ? OnSaveAs() : SaveData(Q(m_dataPath)); }
 
 bool CHostWindow::OnSaveAs() {
   QString path = QFileDialog::getSaveFileName(this, tr("Save As"), Q(m_dataPath));
-  if (path.isEmpty()) return false;
+  return !path.isEmpty() && SaveData(path);
+}
+
+bool CHostWindow::SaveData(const QString& path) {
   std::string err;
   bool ok = m_form.SaveData(U(path), &err);
-  if (ok) m_dataPath = U(path);
-  else Fail(err);
+  if (ok) {
+    m_dataPath = U(path);
+    CRecentFiles::Add(path);
+  } else {
+    Fail(err);
+  }
   UpdateTitle();
   return ok;
+}
+
+void CHostWindow::dragEnterEvent(QDragEnterEvent* e) {
+  const QList<QUrl> urls = e->mimeData()->urls();
+  if (urls.size() == 1 && urls[0].isLocalFile()) e->acceptProposedAction();
+}
+
+void CHostWindow::dropEvent(QDropEvent* e) {
+  const QList<QUrl> urls = e->mimeData()->urls();
+  if (urls.size() != 1 || !urls[0].isLocalFile()) return;
+  e->acceptProposedAction();
+  // The question about unsaved changes waits until the drag has ended: the
+  // program it came from is waiting for the drop's answer.
+  QString path = urls[0].toLocalFile();
+  QTimer::singleShot(0, this, [this, path] {
+    activateWindow();
+    OpenAsked(path);
+  });
 }
 
 void CHostWindow::OnOpenForm() {
@@ -195,6 +338,11 @@ void CHostWindow::OnDesignMode(bool design) {
   UpdateTitle();
 }
 
+void CHostWindow::OnHelp() {
+  std::string err;
+  if (!ShowControlHelp(m_form.Control(), &err)) Fail(err);
+}
+
 void CHostWindow::OnAbout() {
   std::vector<VARIANT> none;
   DispAnswer a;
@@ -208,6 +356,7 @@ void CHostWindow::closeEvent(QCloseEvent* e) {
     return;
   }
   m_titleTimer.stop();
+  HostSettings().setValue(kGeometryKey, saveGeometry());
   e->accept();
   PostQuitMessage(0);
 }

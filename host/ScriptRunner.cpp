@@ -1,11 +1,13 @@
 #include "ScriptRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <istream>
 #include <ostream>
 #include <vector>
 
 #include "DispCall.h"
+#include "EditCommands.h"
 #include "HostForm.h"
 #include "PropertyModel.h"
 #include "PropertyDialogScript.h"
@@ -72,6 +74,7 @@ json CScriptRunner::Execute(const json& cmd) {
     if (!why.empty()) return Error(why);
     return json{{"ok", true}, {"events", m_pForm->Events().Take()}};
   }
+  if (name == "editmenu") return EditMenu(cmd);
   if (name == "tick") {
     const json* ms = nullptr;
     if (!Field(cmd, "ms", json::value_t::number_integer, &ms, &err)) return Error(err);
@@ -174,4 +177,27 @@ json CScriptRunner::Properties() {
     list.push_back(std::move(e));
   }
   return json{{"ok", true}, {"properties", list}};
+}
+
+// The host's Edit menu as the window shows it when it opens: each entry and
+// whether it can run; with "run", that entry is chosen first.
+json CScriptRunner::EditMenu(const json& cmd) {
+  const json* run = nullptr;
+  std::string err;
+  if (!Field(cmd, "run", json::value_t::string, &run, &err, true)) return Error(err);
+  const std::vector<HostEditCommand>& all = HostEditCommands();
+  json answer = {{"ok", true}};
+  if (run) {
+    auto it = std::find_if(all.begin(), all.end(), [&](const HostEditCommand& c) { return c.name == *run; });
+    if (it == all.end()) return Error("no Edit menu entry \"" + run->get<std::string>() + "\"");
+    HRESULT hr = RunEditCommand(m_pForm->Control(), *it);
+    UiPumpMessages();
+    answer["ok"] = SUCCEEDED(hr);
+    answer["hr"] = Hex32(hr);
+  }
+  std::vector<bool> states = EditCommandStates(m_pForm->Control());
+  json entries = json::array();
+  for (size_t i = 0; i < all.size(); ++i) entries.push_back({{"name", all[i].name}, {"enabled", static_cast<bool>(states[i])}});
+  answer["entries"] = entries;
+  return answer;
 }

@@ -32,6 +32,7 @@ class CScriptRunner {
   nlohmann::ordered_json Resize(const nlohmann::ordered_json& cmd);
   nlohmann::ordered_json State();
   nlohmann::ordered_json Cells(const nlohmann::ordered_json& cmd);
+  nlohmann::ordered_json EditMenu(const nlohmann::ordered_json& cmd);
 
   CHostForm* m_pForm;
   std::ostream& m_out;

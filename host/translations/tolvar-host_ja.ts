@@ -87,20 +87,12 @@
         <translation>フォームを開く(&amp;L)...</translation>
     </message>
     <message>
-        <source>&amp;Save Form...</source>
-        <translation>フォームを保存(&amp;S)...</translation>
-    </message>
-    <message>
         <source>E&amp;xit</source>
         <translation>終了(&amp;X)</translation>
     </message>
     <message>
         <source>&amp;Edit</source>
         <translation>編集(&amp;E)</translation>
-    </message>
-    <message>
-        <source>&amp;Properties...</source>
-        <translation>プロパティ(&amp;P)...</translation>
     </message>
     <message>
         <source>&amp;Design Mode</source>
@@ -146,6 +138,78 @@
         <source>Save Form</source>
         <translation>フォームを保存</translation>
     </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>元に戻す(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>やり直し(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>切り取り(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>コピー(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Du&amp;mp Copy</source>
+        <translation>ダンプ コピー(&amp;M)</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>貼り付け(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>すべて選択(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Find...</source>
+        <translation>検索(&amp;F)...</translation>
+    </message>
+    <message>
+        <source>R&amp;eplace...</source>
+        <translation>置換(&amp;E)...</translation>
+    </message>
+    <message>
+        <source>&amp;Jump to Address...</source>
+        <translation>アドレスへジャンプ(&amp;J)...</translation>
+    </message>
+    <message>
+        <source>Select by Addre&amp;ss...</source>
+        <translation>アドレス指定選択(&amp;S)...</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>上書き保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Files</source>
+        <translation>最近使ったファイル(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Save &amp;Form...</source>
+        <translation>フォームを保存(&amp;F)...</translation>
+    </message>
+    <message>
+        <source>Tolvar &amp;Help</source>
+        <translation>Tolvar ヘルプ(&amp;H)</translation>
+    </message>
+    <message>
+        <source>The control did not run the command (%1).</source>
+        <translation>コントロールがコマンドを実行しませんでした (%1)。</translation>
+    </message>
+    <message>
+        <source>Pr&amp;operties...</source>
+        <translation>プロパティ(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>%1 no longer exists; it has been taken off the recent files.</source>
+        <translation>%1 はもうありません。最近使ったファイルの一覧から外しました。</translation>
+    </message>
 </context>
 <context>
     <name>CPropertyDialog</name>
@@ -160,6 +224,25 @@
     <message>
         <source>Properties</source>
         <translation>プロパティ</translation>
+    </message>
+</context>
+<context>
+    <name>HostHelp</name>
+    <message>
+        <source>the control names no help file</source>
+        <translation>コントロールがヘルプ ファイルを示していません</translation>
+    </message>
+    <message>
+        <source>the control&apos;s module is not known</source>
+        <translation>コントロールのモジュールがわかりません</translation>
+    </message>
+    <message>
+        <source>the help file %1 is missing</source>
+        <translation>ヘルプ ファイル %1 が見つかりません</translation>
+    </message>
+    <message>
+        <source>the help viewer (Winhlp32) cannot be started</source>
+        <translation>ヘルプ ビューアー (Winhlp32) を起動できません</translation>
     </message>
 </context>
 <context>
