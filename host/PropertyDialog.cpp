@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "DispCall.h"
+#include "GridFonts.h"
 #include "HostText.h"
 #include "PropertyDialogScript.h"
 #include "ScriptValue.h"
@@ -157,12 +158,22 @@ QWidget* CPropertyDialog::FontEditor(const std::string& name, Row* pRow) {
   auto* b = new QPushButton(FontText(st->face, st->font.pointSizeF()));
   connect(b, &QPushButton::clicked, this, [this, b, st] {
     QFontDialog dlg(st->font, this);
+    OfferGridFonts(&dlg);
+    // What the dialog shows at first may differ from the control's font (a
+    // face without a bold style shows plain): only what the user changed
+    // from that counts.
+    const QFont shown = dlg.currentFont();
     if (dlg.exec() != QDialog::Accepted) return;
     QFont picked = dlg.selectedFont();
-    st->face = picked.family() == st->family ? st->originalFace : picked.family().toStdString();
-    st->font = picked;
+    if (picked.family() != shown.family()) {
+      st->face = picked.family() == st->family ? st->originalFace : picked.family().toStdString();
+      st->font.setFamily(picked.family());
+    }
+    if (picked.pointSizeF() != shown.pointSizeF()) st->font.setPointSizeF(picked.pointSizeF());
+    if (picked.bold() != shown.bold()) st->font.setBold(picked.bold());
+    if (picked.italic() != shown.italic()) st->font.setItalic(picked.italic());
     st->changed = true;
-    b->setText(FontText(st->face, picked.pointSizeF()));
+    b->setText(FontText(st->face, st->font.pointSizeF()));
   });
   pRow->apply = [d, name, st](std::string* err) {
     if (!st->changed) return true;
@@ -388,7 +399,9 @@ json PropertyDialogCommand(IDispatch* pDisp, const json& cmd) {
       auto* fd = qobject_cast<QFontDialog*>(d);
       if (!fd) return false;
       QFont f = fd->currentFont();
-      opened = {{"family", f.family().toStdString()}, {"size", f.pointSizeF()}};
+      json families = json::array();
+      for (const QString& family : OfferedFamilies(fd)) families.push_back(family.toStdString());
+      opened = {{"family", f.family().toStdString()}, {"size", f.pointSizeF()}, {"families", families}};
       if (family != cmd.end()) f.setFamily(Q(family->get<std::string>()));
       if (size != cmd.end()) f.setPointSizeF(size->get<double>());
       fd->setCurrentFont(f);

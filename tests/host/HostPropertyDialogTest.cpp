@@ -62,14 +62,44 @@ TEST(HostPropertyDialog, TheFontDialogOpensOnTheControlsFaceAndSize) {
                                 });
   ASSERT_EQ(r.answers.size(), 7u) << r.err;
   // "ＭＳ 明朝" is drawn with IPAMincho: the dialog shows that family.
-  EXPECT_EQ(r.answers[1]["opened"], (json{{"family", "IPAMincho"}, {"size", 13}})) << r.lines[1];
+  EXPECT_EQ(r.answers[1]["opened"]["family"], "IPAMincho") << r.lines[1];
+  EXPECT_EQ(r.answers[1]["opened"]["size"], 13) << r.lines[1];
   EXPECT_EQ(r.answers[1]["applied"], true);
   EXPECT_EQ(RowsByName(r.answers[1])["DispFont"]["text"], U8(u8"ＭＳ 明朝, 16pt"));
   EXPECT_EQ(r.answers[2]["result"], U8(u8"ＭＳ 明朝"));  // only the size changed
   EXPECT_EQ(r.answers[3]["result"], 16);
-  EXPECT_EQ(r.answers[4]["opened"], (json{{"family", "IPAMincho"}, {"size", 16}})) << r.lines[4];
+  EXPECT_EQ(r.answers[4]["opened"]["family"], "IPAMincho") << r.lines[4];
+  EXPECT_EQ(r.answers[4]["opened"]["size"], 16) << r.lines[4];
   EXPECT_EQ(r.answers[5]["result"], "IPAGothic");
   EXPECT_EQ(r.answers[6]["result"], 16);
+}
+
+TEST(HostPropertyDialog, TheFontDialogOffersFacesThatKeepTheGridAndOkAloneChangesNothing) {
+  CTempPrefix prefix;
+  HostRun r = RunScript(prefix, {
+                                    R"({"op":"invoke","name":"DispFont.Bold","kind":"put","args":[true]})",
+                                    R"({"op":"invoke","name":"DispFont.Italic","kind":"put","args":[true]})",
+                                    R"({"op":"propdialog","press":"DispFont"})",
+                                    R"({"op":"invoke","name":"DispFont.Name","kind":"get"})",
+                                    R"({"op":"invoke","name":"DispFont.Bold","kind":"get"})",
+                                    R"({"op":"invoke","name":"DispFont.Italic","kind":"get"})",
+                                    R"({"op":"invoke","name":"DispFont.Size","kind":"get"})",
+                                });
+  ASSERT_EQ(r.answers.size(), 7u) << r.err;
+  const json& families = r.answers[2]["opened"]["families"];
+  auto offered = [&](const std::string& f) { return std::find(families.begin(), families.end(), f) != families.end(); };
+  // The IPA faces the control's fonts are drawn with keep the grid (their
+  // full-width characters are two cells); their proportional sisters do not.
+  EXPECT_TRUE(offered("IPAMincho")) << families;
+  EXPECT_TRUE(offered("IPAGothic")) << families;
+  EXPECT_FALSE(offered("IPAPMincho")) << families;
+  EXPECT_FALSE(offered("IPAPGothic")) << families;
+  EXPECT_FALSE(offered("DejaVu Sans")) << families;
+  EXPECT_EQ(r.answers[2]["applied"], true);
+  EXPECT_EQ(r.answers[3]["result"], U8(u8"ＭＳ 明朝"));
+  EXPECT_EQ(r.answers[4]["result"], true);
+  EXPECT_EQ(r.answers[5]["result"], true);
+  EXPECT_EQ(r.answers[6]["result"], 11);
 }
 
 }  // namespace
