@@ -2,13 +2,19 @@
 // ReplaceFile, and the safe writing of WriteFileReplacing.
 #include "base/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "base/CodePage.h"
@@ -72,6 +78,7 @@ BOOL ReplaceFile(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName, LPCSTR
 namespace {
 
 std::atomic<bool> g_unnamedTemps{true};
+std::atomic<void (*)()> g_beforeRename{nullptr};
 
 struct FdCloser {
   int fd;
@@ -123,6 +130,69 @@ BOOL WriteInPlace(int fd, int dfd, const std::string& name, const struct stat& o
   return ::close(fd2) == 0 ? TRUE : FailErrno(errno);
 }
 
+// A named temporary file of a save carries this attribute, naming the machine,
+// while its save runs: a save killed on the way leaves it behind, and a later
+// save beside it removes it once no process holds its lock. A file without
+// the mark (the user's own "tlv1.TMP", a file system without extended
+// attributes) or marked by another machine sharing the folder is never
+// touched.
+constexpr char kSaveMarkAttr[] = "user.tolvar.save";
+
+const std::string& SaveMark() {
+  static const std::string s_mark = [] {
+    std::string id;
+    std::ifstream("/etc/machine-id") >> id;
+    if (id.empty()) {
+      char host[256] = {};
+      ::gethostname(host, sizeof host - 1);
+      id = host;
+    }
+    return "tolvar save " + id;
+  }();
+  return s_mark;
+}
+
+// "tlv" and one to four hexadecimal digits, ".TMP": the names TryTempNames gives.
+bool IsSaveTempName(const char* name) {
+  if (std::strncmp(name, "tlv", 3) != 0) return false;
+  size_t digits = 0;
+  for (name += 3; std::isxdigit(static_cast<unsigned char>(*name)) && !std::islower(static_cast<unsigned char>(*name));
+       ++name)
+    ++digits;
+  return digits >= 1 && digits <= 4 && std::strcmp(name, ".TMP") == 0;
+}
+
+// Removes the temporary files that killed saves left in the folder dfd: only
+// marked ones whose lock nobody holds, as long as the name still leads to the
+// file that was checked.
+void RemoveStaleTemps(int dfd) {
+  int listFd = ::openat(dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  DIR* dir = ::fdopendir(listFd);
+  if (!dir) {
+    ::close(listFd);
+    return;
+  }
+  const std::string& mark = SaveMark();
+  while (dirent* e = ::readdir(dir)) {
+    if (!IsSaveTempName(e->d_name)) continue;
+    int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    FdCloser closer{fd};
+    struct stat st, now;
+    char value[128];
+    ssize_t n = ::fgetxattr(fd, kSaveMarkAttr, value, sizeof value);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || n != static_cast<ssize_t>(mark.size()) ||
+        std::memcmp(value, mark.data(), mark.size()) != 0)
+      continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) continue;  // its save still runs
+    if (::fstatat(dfd, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
+        now.st_dev == st.st_dev)
+      ::unlinkat(dfd, e->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
 // The temporary file a save writes beside its target: unnamed where the file
 // system has unnamed files, else named "tlv*.TMP". Until Commit puts it in the
 // target's place it is only ever discarded: going out of scope closes it and
@@ -135,6 +205,7 @@ class CSaveTemp {
   ~CSaveTemp() {
     m_file.Abort();
     if (!m_bCommitted && !m_name.empty()) ::unlinkat(m_dfd, m_name.c_str(), 0);
+    if (m_lockFd >= 0) ::close(m_lockFd);
   }
 
   // errno or 0.
@@ -152,6 +223,7 @@ class CSaveTemp {
     }
     m_fd = fd;
     m_file.AttachNative(fd, lpDisplayName);
+    if (!m_name.empty()) Mark();
     return 0;
   }
 
@@ -169,6 +241,7 @@ class CSaveTemp {
       return 0;
     }
     if (err != EEXIST) return err;
+    Mark();
     UINT number = 0;
     return TryTempNames("tlv", 0, [&](const std::string& n) {
       int e = LinkUnnamed(Fd(), m_dfd, n);
@@ -181,13 +254,31 @@ class CSaveTemp {
   // target's place. errno or 0.
   int Commit(const std::string& target) {
     m_file.Close();
+    // The mark goes first: a mark left on the target could make it look like
+    // a leftover, a temporary file left unmarked is only a stray.
+    if (m_lockFd >= 0) ::fremovexattr(m_lockFd, kSaveMarkAttr);
     if (!m_bPlaced && ::renameat(m_dfd, m_name.c_str(), m_dfd, target.c_str()) != 0) return errno;
     m_bCommitted = true;
     return 0;
   }
 
  private:
+  // Locks the file for as long as this object lives (through a descriptor
+  // of its own, past the close that reports write errors, until the file
+  // has its place), then marks it as a save's; a later save takes the lock
+  // only from a file whose save is gone. The lock comes before the mark, so
+  // a marked file is never found unlocked while its save runs.
+  void Mark() {
+    if (m_lockFd >= 0) return;
+    m_lockFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (m_lockFd < 0) return;
+    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) return;
+    const std::string& mark = SaveMark();
+    ::fsetxattr(m_lockFd, kSaveMarkAttr, mark.data(), mark.size(), 0);
+  }
+
   int m_dfd;
+  int m_lockFd = -1;
   int m_fd = -1;  // m_file's, while it is open
   CFile m_file;
   std::string m_name;
@@ -223,6 +314,7 @@ BOOL WriteNativeReplacing(const std::string& requested, LPCSTR lpDisplayName,
     return FALSE;
   }
   FdCloser dirCloser{dfd};
+  RemoveStaleTemps(dfd);
 
   // An unnamed file vanishes with the process that writes it, so a killed
   // save leaves nothing behind; a named one only where the file system has
@@ -253,6 +345,7 @@ BOOL WriteNativeReplacing(const std::string& requested, LPCSTR lpDisplayName,
     ::fchmod(temp.Fd(), st.st_mode & 07777);
   }
   if (int err = temp.Name(name, exists)) return FailErrno(err);
+  if (auto pfn = g_beforeRename.load()) pfn();
   if (int err = temp.Commit(name)) return FailErrno(err);
   ::fsync(dfd);
   SetLastError(ERROR_SUCCESS);
@@ -273,6 +366,8 @@ BOOL WritePathReplacing(Path lpFileName, LPCSTR lpDisplayName, const std::functi
 }  // namespace
 
 void UseUnnamedTempFilesForTesting(bool bUse) { g_unnamedTemps = bUse; }
+
+void CallBeforeSaveRenameForTesting(void (*pfn)()) { g_beforeRename = pfn; }
 
 BOOL WriteFileReplacing(LPCSTR lpFileName, const std::function<void(CFile&)>& pfnWrite) {
   return WritePathReplacing(lpFileName, lpFileName, pfnWrite);

@@ -100,8 +100,11 @@ UINT SetErrorMode(UINT uMode);
 // CFileException on a failing write) and flushed; only then is it put in the
 // target's place. The temporary file has no name while it is written, so a
 // process killed on the way leaves nothing behind (a named "tlv*.TMP" only on
-// a file system without unnamed files). A new file gets 0666 less the umask;
-// a replaced one keeps its mode and, where the process may set it, its owner.
+// a file system without unnamed files, or when killed between naming it and
+// renaming it; a later save in the same folder removes such a file once it is
+// marked as a save's of this machine and no process holds it). A new file
+// gets 0666 less the umask; a replaced one keeps its mode and, where the
+// process may set it, its owner.
 // A file with other hard links is not split from them: once the new contents
 // are complete they are copied into the file itself, after room for them is
 // reserved. FALSE with GetLastError, and nothing changed, when the target is

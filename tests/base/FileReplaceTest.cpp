@@ -6,13 +6,17 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/File.h"
 #include "base/FileSystem.h"
@@ -21,6 +25,8 @@
 #include "testkit/TempFolder.h"
 
 namespace fs = std::filesystem;
+
+extern char** environ;
 
 namespace {
 
@@ -197,6 +203,174 @@ TEST(FileReplaceKilled, WithoutUnnamedFilesAKilledSaveStillKeepsTheOldFile) {
   std::set<std::string> names = Names(dir.Path());
   EXPECT_EQ(names.size(), 2u);
   for (const std::string& n : names) EXPECT_TRUE(n == "kept.bin" || n.rfind("tlv", 0) == 0) << n;
+}
+
+// Temporary files left by killed saves: a later save beside them removes
+// them, and nothing else.
+std::set<std::string> Leftovers(const std::string& folder) {
+  std::set<std::string> names;
+  for (const std::string& n : Names(folder))
+    if (n.rfind("tlv", 0) == 0) names.insert(n);
+  return names;
+}
+
+// The marks that say a file is a save's need user extended attributes.
+bool HasUserAttributes(const std::string& folder) {
+  std::string probe = folder + "/probe";
+  WriteNativeFile(probe, "");
+  bool ok = ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+  ::unlink(probe.c_str());
+  return ok;
+}
+
+// A child process saves and is killed after the temporary file got its own
+// name and before it took the target's.
+void KillBetweenLinkAndRename(const std::string& target) {
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    CallBeforeSaveRenameForTesting([] { ::raise(SIGKILL); });
+    Save(target, "new contents");
+    ::_exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+// The saving program, on a file system without unnamed files (the shim);
+// with hold it stops half-way and the caller gets its standard output.
+pid_t StartSaver(const std::string& target, bool hold, int* pOut) {
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  std::vector<std::string> env = {"LD_PRELOAD=" NO_TMPFILE_SHIM, "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) env.push_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string size = "4000000";
+  std::vector<char*> argv = {const_cast<char*>(SAVE_HELPER), const_cast<char*>(target.c_str()), size.data()};
+  std::string holdArg = "hold";
+  if (hold) argv.push_back(holdArg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, SAVE_HELPER, &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  *pOut = fds[0];
+  return pid;
+}
+
+int RunSaver(const std::string& target) {
+  int out = -1;
+  pid_t pid = StartSaver(target, false, &out);
+  ::close(out);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A saver that holds half-way, so that its temporary file is in use.
+struct HeldSaver {
+  pid_t pid = -1;
+  explicit HeldSaver(const std::string& target) {
+    int out = -1;
+    pid = StartSaver(target, true, &out);
+    char c = 0;
+    EXPECT_EQ(::read(out, &c, 1), 1);
+    ::close(out);
+  }
+  void Kill() {
+    if (pid < 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  ~HeldSaver() { Kill(); }
+};
+
+class FileReplaceLeftovers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HasUserAttributes(dir.Path())) GTEST_SKIP() << "no user extended attributes where the test's folder is";
+    WriteNativeFile(kept, "old contents");
+  }
+  CTempFolder dir;
+  std::string kept = dir / "kept.bin";
+};
+
+TEST_F(FileReplaceLeftovers, ALaterSaveRemovesWhatKilledSavesLeft) {
+  // Named from the start where unnamed files are missing, killed while writing.
+  UseUnnamedTempFilesForTesting(false);
+  KillMidSave(kept);
+  UseUnnamedTempFilesForTesting(true);
+  std::set<std::string> first = Leftovers(dir.Path());
+  ASSERT_EQ(first.size(), 1u);
+  // Unnamed, killed in the step between its own name and the target's; the
+  // save it began removed the first one's file.
+  KillBetweenLinkAndRename(kept);
+  std::set<std::string> second = Leftovers(dir.Path());
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(ReadNativeFile(kept), "old contents");
+  ASSERT_TRUE(Save(dir / "other.bin", "x"));
+  EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"kept.bin", "other.bin"}));
+}
+
+TEST_F(FileReplaceLeftovers, OnAFileSystemWithoutUnnamedFilesTheNextSaveRemovesThem) {
+  {
+    HeldSaver killed(kept);
+    killed.Kill();
+  }
+  std::set<std::string> left = Leftovers(dir.Path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(fs::file_size(dir / *left.begin()), 2000000u);
+  EXPECT_EQ(RunSaver(dir / "second.bin"), 0);
+  EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"kept.bin", "second.bin"}));
+  EXPECT_EQ(fs::file_size(dir / "second.bin"), 4000000u);
+  // The saved file keeps no mark of its temporary days.
+  char mark[256];
+  EXPECT_LT(::getxattr((dir / "second.bin").c_str(), "user.tolvar.save", mark, sizeof mark), 0);
+}
+
+TEST_F(FileReplaceLeftovers, OnlyMarkedFilesOfThisMachineThatNoSaveUsesGo) {
+  // A leftover's mark, to copy onto look-alikes.
+  KillBetweenLinkAndRename(kept);
+  ASSERT_EQ(Leftovers(dir.Path()).size(), 1u);
+  std::string leftover = dir / *Leftovers(dir.Path()).begin();
+  char mark[256];
+  ssize_t n = ::getxattr(leftover.c_str(), "user.tolvar.save", mark, sizeof mark);
+  ASSERT_GT(n, 0);
+  std::string own(mark, static_cast<size_t>(n));
+  ASSERT_EQ(::unlink(leftover.c_str()), 0);
+
+  auto marked = [&](const std::string& name, const std::string& value) {
+    WriteNativeFile(dir / name, "look-alike");
+    if (!value.empty()) {
+      ASSERT_EQ(::setxattr((dir / name).c_str(), "user.tolvar.save", value.data(), value.size(), 0), 0);
+    }
+  };
+  marked("tlv1.TMP", "");                  // the user's own file of that name
+  marked("tlv2.TMP", own + "-elsewhere");  // another machine's save in a shared folder
+  marked("tlv12345.TMP", own);             // not a name a save gives
+  marked("tmp3.TMP", own);
+  HeldSaver running(dir / "running.bin");  // a save under way in another program
+  std::set<std::string> before = Names(dir.Path());
+  ASSERT_EQ(Leftovers(dir.Path()).size(), 4u);
+
+  ASSERT_TRUE(Save(dir / "other.bin", "x"));
+  before.insert("other.bin");
+  EXPECT_EQ(Names(dir.Path()), before);
+  // Once its program is gone, its file is a leftover too.
+  running.Kill();
+  ASSERT_TRUE(Save(dir / "other.bin", "y"));
+  EXPECT_EQ(Leftovers(dir.Path()), (std::set<std::string>{"tlv1.TMP", "tlv12345.TMP", "tlv2.TMP"}));
+  EXPECT_EQ(ReadNativeFile(dir / "tlv1.TMP"), "look-alike");
 }
 
 }  // namespace
