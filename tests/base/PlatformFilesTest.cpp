@@ -120,7 +120,7 @@ TEST(CodePage, ConversionsAndFallbacks) {
   EXPECT_EQ(Utf8ToCp932(U8(u8"表示")), "\x95\x5C\x8E\xA6");
   EXPECT_EQ(Cp932ToUtf16("A\x82\xA0"), u"Aあ");
   EXPECT_FALSE(IsValidCp932("\x81"));  // a lone lead byte
-  EXPECT_EQ(Cp932ToUtf8("a\xFFz"), "a\xEF\xBF\xBDz");
+  EXPECT_EQ(Cp932ToUtf8("a\x81"), "a\xEF\xBF\xBD");
   EXPECT_EQ(Utf8ToCp932("a\xF0\x9F\x98\x80z"), "a?z");
 }
 

@@ -51,10 +51,11 @@ TEST(UnicodePath, NamesWithoutANativeFormAreRefused) {
     EXPECT_EQ(err, static_cast<DWORD>(ERROR_INVALID_NAME));
     EXPECT_EQ(native, "");
   }
-  // Bytes that are not code page 932 are no name either.
+  // Bytes that are not code page 932 (a pair that names no character) are
+  // no name either.
   DWORD err = 0;
   std::string native;
-  EXPECT_FALSE(NativePathOf("C:\\a\xFF.bin", &native, &err));
+  EXPECT_FALSE(NativePathOf("C:\\a\x85\x40.bin", &native, &err));
   EXPECT_EQ(err, static_cast<DWORD>(ERROR_INVALID_NAME));
   EXPECT_EQ(PathToNative("a\x81"), "");
   EXPECT_FALSE(NativePathOf(u"Q:\\x", &native, &err));  // unmapped drive

@@ -139,7 +139,7 @@ TEST(FormFile, WhatCannotReadBackTheSameIsNotWritten) {
       {"a name with =", "X.Y.1", "X1", u"a=b", Make(VT_I4, 1)},
       {"an empty name", "X.Y.1", "X1", u"", Make(VT_I4, 1)},
       {"a lone surrogate", "X.Y.1", "X1", u"T", Make(VT_BSTR, 0, u"a\xD800" u"b")},
-      {"a control name outside code page 932", "X.Y.1", "\xFF", u"N", Make(VT_I4, 1)},
+      {"a control name outside code page 932", "X.Y.1", "\x85\x40", u"N", Make(VT_I4, 1)},
       {"a class with a blank", "X Y", "X1", u"N", Make(VT_I4, 1)},
   };
   for (const auto& c : cases) {
