@@ -1,7 +1,9 @@
 # What `cmake --install BUILD --prefix P` puts into P, laid out like the
 # build's own bin/ and lib/, with run paths relative to the files
 # ($ORIGIN/../lib), so the prefix can be moved as a whole:
-#   bin/        the programs and Tolvar.ocx (the host finds it beside itself)
+#   bin/        the programs and Tolvar.ocx (the host finds it beside itself),
+#               with the control's help Tolvar.hlp
+#   share/tolvar/translations   the host's translations
 #   lib/        the platform library, and lib/cmake/Tolvar the package
 #   include/tolvar/{base,ole,ui}   the public headers, the Win32/OLE-style surface
 #   share/applications, share/icons   the host's menu entry and icon
@@ -66,6 +68,11 @@ function(_tolvar_install)
           INCLUDES DESTINATION ${TOLVAR_INSTALL_INCLUDEDIR})
   set_target_properties(tolvarplatform PROPERTIES EXPORT_NAME platform)
   install(TARGETS Tolvar EXPORT TolvarTargets LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The control's help beside it, where a container finds it (the host's F1).
+  if(TARGET tolvar-help)
+    install(FILES $<TARGET_FILE_DIR:Tolvar>/Tolvar.hlp DESTINATION ${CMAKE_INSTALL_BINDIR})
+    list(APPEND installed tolvar-help)
+  endif()
   set_target_properties(Tolvar PROPERTIES EXPORT_NAME ocx)
   install(TARGETS tolvarregsvr EXPORT TolvarTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   set_target_properties(tolvarregsvr PROPERTIES EXPORT_NAME regsvr)
