@@ -155,6 +155,9 @@ HWND CreateDialogFromTemplate(HINSTANCE hInst, const void* pTemplate, size_t nSi
       if (style & WS_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
       win->widget->setWindowFlags(f);
       win->widget->setGeometry(QRect(win->rect.left, win->rect.top, w, h));
+      // Without a sizing border the user cannot size it: the desktop is
+      // told so, and offers neither a size grip nor maximising.
+      if (!(style & WS_THICKFRAME)) win->widget->setFixedSize(w, h);
     }
   }
   HFONT font = st.font;

@@ -35,8 +35,35 @@ QMessageBox::StandardButton StandardOf(int id) {
 
 UiMessageBoxAnswerer g_answerer;
 
+// The window a box belongs to: the top-level window of hWnd (without one the
+// thread's active window, as the class library's boxes take) or, while a
+// modal window has disabled that one, the window that is modal over it, where
+// the original platform's activation goes too. The box is transient for it,
+// so the desktop gives it the focus back when the box closes.
+HWND BoxOwner(HWND hWnd) {
+  HWND top = hWnd ? hWnd : GetActiveWindow();
+  while (ui::Window* w = ui::FromHandle(top)) {
+    if (!w->parent) break;
+    top = w->parent;
+  }
+  for (int depth = 0; top && !IsWindowEnabled(top) && depth < 16; ++depth) {
+    HWND modal = nullptr;
+    for (ui::Window* o : ui::WindowsWhere([top](const ui::Window& w) { return w.owner == top && !w.parent; }))
+      if (IsWindowVisible(o->handle) && IsWindowEnabled(o->handle)) modal = o->handle;  // the latest one
+    if (!modal) {
+      // A chain of modal windows: follow one that is disabled in its turn.
+      for (ui::Window* o : ui::WindowsWhere([top](const ui::Window& w) { return w.owner == top && !w.parent; }))
+        if (IsWindowVisible(o->handle)) modal = o->handle;
+    }
+    if (!modal) break;
+    top = modal;
+  }
+  return top;
+}
+
 int ShowBox(HWND hWnd, const std::string& text, const std::string& caption, UINT uType) {
-  QMessageBox box(ui::TopLevelWidget(hWnd));
+  HWND owner = BoxOwner(hWnd);
+  QMessageBox box(ui::TopLevelWidget(owner));
   box.setWindowTitle(QString::fromStdU16String(Cp932ToUtf16(caption)));
   box.setText(QString::fromStdU16String(Cp932ToUtf16(text)));
   switch (uType & MB_ICONMASK) {
@@ -54,12 +81,13 @@ int ShowBox(HWND hWnd, const std::string& text, const std::string& caption, UINT
   // Esc answers Cancel where there is one, and OK in a box with OK alone.
   for (int i = 0; i < set.count; ++i)
     if (set.ids[i] == IDCANCEL || set.count == 1) box.setEscapeButton(buttons[i]);
-  box.setWindowModality(hWnd ? Qt::WindowModal : Qt::ApplicationModal);
+  box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
   if (g_answerer) {
     UiShownMessageBox shown;
     shown.text = text;
     shown.caption = caption;
     shown.icon = static_cast<int>(uType & MB_ICONMASK);
+    shown.owner = owner;
     for (int i = 0; i < set.count; ++i) {
       shown.buttons.push_back(set.ids[i]);
       if (buttons[i] == box.defaultButton()) shown.defaultButton = set.ids[i];

@@ -120,6 +120,7 @@ struct UiShownMessageBox {
   int defaultButton = 0;
   int escapeButton = 0;
   int icon = 0;  // MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONASTERISK or 0
+  HWND owner = nullptr;  // the window the box is transient for (none: no window)
 };
 typedef std::function<int(const UiShownMessageBox& box)> UiMessageBoxAnswerer;
 void UiSetMessageBoxAnswerer(UiMessageBoxAnswerer answerer);

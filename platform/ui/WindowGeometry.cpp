@@ -87,6 +87,8 @@ BOOL SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFlags) {
   w->rect = r;
   QRect g(r.left, r.top, r.right - r.left, r.bottom - r.top);
   if (Window* p = FromHandle(w->parent)) g.translate(ClientOrigin(p));
+  // A window of a fixed size (a dialog frame) takes its new size as fixed.
+  if (w->widget->isWindow() && w->widget->minimumSize() == w->widget->maximumSize()) w->widget->setFixedSize(g.size());
   w->widget->setGeometry(g);
   if (sized || (uFlags & SWP_FRAMECHANGED)) LayoutFrame(w, true);
   if (!FromHandle(hWnd)) return TRUE;
