@@ -17,6 +17,10 @@ void CFontHolder::ReleaseFontHandle() {
 }
 
 void CFontHolder::GetLogFont(LOGFONTA* plf) const {
+  if (m_bMade) {
+    *plf = m_lfMade;
+    return;
+  }
   std::memset(plf, 0, sizeof *plf);
   if (!m_pFont) return;
   CY size{};
@@ -39,8 +43,13 @@ void CFontHolder::GetLogFont(LOGFONTA* plf) const {
   plf->lfOutPrecision = OUT_DEFAULT_PRECIS;
   plf->lfQuality = DEFAULT_QUALITY;
   // The face name as code page 932 bytes, cut before a character that would
-  // not fit whole.
-  CString face = BstrToAnsi(name);
+  // not fit whole. Every character takes a byte at least (a surrogate pair
+  // one '?'), so only the characters that can fit are converted, however
+  // long the name.
+  UINT units = SysStringLen(name);
+  const UINT kMaxUnits = 2 * (LF_FACESIZE - 1);
+  if (units > kMaxUnits) units = kMaxUnits;
+  CString face(Utf16ToCp932(std::u16string(name ? name : u"", units)));
   SysFreeString(name);
   int n = 0;
   while (n < face.GetLength()) {
@@ -49,6 +58,10 @@ void CFontHolder::GetLogFont(LOGFONTA* plf) const {
     n += w;
   }
   std::memcpy(plf->lfFaceName, static_cast<LPCSTR>(face), static_cast<size_t>(n));
+  if (m_dwCookie) {
+    m_lfMade = *plf;
+    m_bMade = true;
+  }
 }
 
 HFONT CFontHolder::GetFontHandle() {
@@ -62,13 +75,32 @@ HFONT CFontHolder::GetFontHandle() {
   return m_hFont;
 }
 
+STDMETHODIMP CFontHolder::CChangeSink::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (riid != IID_IUnknown && riid != IID_IPropertyNotifySink) return E_NOINTERFACE;
+  *ppv = static_cast<IPropertyNotifySink*>(this);
+  return S_OK;
+}
+
+STDMETHODIMP CFontHolder::CChangeSink::OnChanged(DISPID dispID) {
+  m_pHolder->m_bMade = false;
+  return m_pHolder->m_pNotify ? m_pHolder->m_pNotify->OnChanged(dispID) : S_OK;
+}
+
+STDMETHODIMP CFontHolder::CChangeSink::OnRequestEdit(DISPID dispID) {
+  return m_pHolder->m_pNotify ? m_pHolder->m_pNotify->OnRequestEdit(dispID) : S_OK;
+}
+
 void CFontHolder::Connect() {
-  if (m_pFont && m_pNotify) AdviseFontChanges(m_pFont, m_pNotify, &m_dwCookie);
+  m_bMade = false;
+  if (m_pFont && FAILED(AdviseFontChanges(m_pFont, &m_sink, &m_dwCookie))) m_dwCookie = 0;
 }
 
 void CFontHolder::Disconnect() {
   if (m_pFont && m_dwCookie) UnadviseFontChanges(m_pFont, m_dwCookie);
   m_dwCookie = 0;
+  m_bMade = false;
 }
 
 void CFontHolder::ReleaseFont() {
@@ -83,11 +115,7 @@ void CFontHolder::SetFont(LPFONT pNewFont) {
   Connect();
 }
 
-void CFontHolder::SetFontNotification(LPPROPERTYNOTIFYSINK pNotify) {
-  Disconnect();
-  m_pNotify = pNotify;
-  Connect();
-}
+void CFontHolder::SetFontNotification(LPPROPERTYNOTIFYSINK pNotify) { m_pNotify = pNotify; }
 
 void CFontHolder::InitializeFont(const FONTDESC* pFontDesc, LPDISPATCH pFontDispAmbient) {
   LPFONT pNew = nullptr;

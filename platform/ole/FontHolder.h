@@ -20,7 +20,9 @@ class CFontHolder {
   // The font's dispatch interface, AddRef'd; null without a font.
   LPFONTDISP GetFontDispatch();
   // The font as a logical font description: the height from the size at 96
-  // dots per inch, weight, styles, character set and face name.
+  // dots per inch, weight, styles, character set and face name (in code page
+  // 932, cut at the face-name limit before a character that would not fit).
+  // Made once per change of the font, which painting asks for all the time.
   void GetLogFont(LOGFONTA* pLogFont) const;
   // A GDI font made from GetLogFont, kept by the holder and made afresh when
   // the font's description has changed since; null without a font.
@@ -30,13 +32,34 @@ class CFontHolder {
   LPFONT m_pFont = nullptr;
 
  private:
+  // Hears the font's changes for the holder: the description made from the
+  // font goes stale, and the control's sink is told.
+  class CChangeSink final : public IPropertyNotifySink {
+   public:
+    explicit CChangeSink(CFontHolder* pHolder) : m_pHolder(pHolder) {}
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
+    // The holder owns it and outlives every advice it gives.
+    STDMETHOD_(ULONG, AddRef)() override { return 2; }
+    STDMETHOD_(ULONG, Release)() override { return 1; }
+    STDMETHOD(OnChanged)(DISPID dispID) override;
+    STDMETHOD(OnRequestEdit)(DISPID dispID) override;
+
+   private:
+    CFontHolder* m_pHolder;
+  };
+
   void Connect();
   void Disconnect();
 
   void ReleaseFontHandle();
 
   LPPROPERTYNOTIFYSINK m_pNotify;
+  CChangeSink m_sink{this};
   DWORD m_dwCookie = 0;
   HFONT m_hFont = nullptr;
   LOGFONTA m_lfFont{};
+  // GetLogFont's last answer, valid while the font tells the holder of its
+  // changes (a font of another implementation does not).
+  mutable LOGFONTA m_lfMade{};
+  mutable bool m_bMade = false;
 };
