@@ -175,6 +175,14 @@ void CHostWindow::BuildMenus() {
   help->addAction(tr("Tolvar &Help"), this, [this] { OnHelp(); })->setShortcut(Qt::Key_F1);
   help->addSeparator();
   help->addAction(tr("&About Tolvar..."), this, [this] { OnAbout(); });
+  // An entry chosen in a menu opened again after Escape leaves Qt's focus on
+  // the menu bar (it kept the keyboard, and had nowhere recorded to give it
+  // back): the control gets it, as after any other choice.
+  connect(menuBar(), &QMenuBar::triggered, this, [this] {
+    QTimer::singleShot(0, this, [this] {
+      if (QApplication::focusWidget() == menuBar()) FocusControl();
+    });
+  });
 }
 
 // The control's own commands, greyed as the control says each time the

@@ -116,6 +116,18 @@ TEST_F(HostDesktop, TheEditMenuRunsTheControlsCommandsGreyedAsItSaysAndSaveKeeps
   EXPECT_TRUE(Until([&] { return Clipboard().empty(); })) << Clipboard();
   EXPECT_EQ(Primary(), Dump(data));
 
+  // Back in a menu after Escape (the menu bar keeps the keyboard), an entry
+  // chosen gives the keys back to the control: Ctrl+D is its dump copy.
+  OpenMenu("e");
+  XKey("Escape");
+  ASSERT_TRUE(Until([] { return !MenuShown(); }, 5000));
+  OpenMenu("e");
+  Choose("a");
+  ASSERT_EQ(std::system("printf x | xclip -selection clipboard"), 0);
+  ASSERT_TRUE(Until([&] { return Clipboard() == "x"; }));
+  XKey("ctrl+d");
+  EXPECT_TRUE(Until([&] { return Clipboard() == Dump(data); })) << "the key did not reach the control";
+
   // Ctrl+S saves to the file's own name, which keeps its mode.
   OpenMenu("f");
   Shot("host-file-menu-en.png");
