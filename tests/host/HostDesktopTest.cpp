@@ -234,6 +234,7 @@ TEST_F(HostDesktop, ADroppedFileOpensAfterTheQuestionAboutUnsavedChanges) {
     ASSERT_TRUE(Until([] { return WindowNamed("Tolvar drag source").empty(); }));
     if (!box.empty()) FocusWindow(box);
   };
+  std::string box;
   // The question first; Cancel keeps the data and the file.
   drag();
   XKey("Escape");
@@ -244,9 +245,18 @@ TEST_F(HostDesktop, ADroppedFileOpensAfterTheQuestionAboutUnsavedChanges) {
   XKey("alt+n");
   ASSERT_FALSE(MainWindow(dir, "b.bin - Tolvar Host").empty());
   EXPECT_EQ(ReadNativeFile(a), "AAAA");
+  // Leaving with changes: Yes saves to the file's own name, with no dialog.
   FocusWindow(main);
+  XType("9");
+  ASSERT_FALSE(MainWindow(dir, "b.bin \\[modified\\] - Tolvar Host").empty());
   XKey("ctrl+q");
-  EXPECT_TRUE(host.Exited(10000));
+  ASSERT_TRUE(Until([&] { return !(box = WindowNamed("Tolvar Host")).empty(); })) << "no question";
+  FocusWindow(box);
+  XKey("alt+y");
+  int code = -1;
+  EXPECT_TRUE(host.Exited(10000, &code));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadNativeFile(b), "\x90" "BBBB");
 }
 
 TEST_F(HostDesktop, F1OpensTheControlsHelpInTheHelpViewer) {
