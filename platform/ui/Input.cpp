@@ -218,6 +218,8 @@ BOOL SetCaretPos(int X, int Y) {
   g_caret.pos = {X, Y};
   RestartBlink();
   RepaintCaret();
+  // As the system's caret does: readers follow it by this event.
+  NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, g_caret.owner, OBJID_CARET, CHILDID_SELF);
   return TRUE;
 }
 

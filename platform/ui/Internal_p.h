@@ -145,6 +145,9 @@ void NoteHover(HWND h);
 void CreateScrollBars(Window* w);
 void SyncScrollBar(Window* w, int bar);
 
+// Accessibility: a window's widget is described by the window once it has it.
+void AccessibleWindowMade(Window* w);
+
 // Fonts.
 QFont QtFontFor(HFONT f);
 

@@ -11,6 +11,8 @@ namespace ui {
 // Built-in classes with a widget of their own are added by the dialog
 // controls; the core has none but the ones every window needs.
 void RegisterControlClasses();
+// Qt's accessibility reads our windows through their accessible objects.
+void StartAccessibility();
 
 namespace {
 std::atomic<DWORD> g_uiThread{0};
@@ -33,6 +35,7 @@ bool StartOnThisThread() {
   QApplication::setQuitOnLastWindowClosed(false);
   SetMessageBoxPresenter(&PresentMessageBox);
   RegisterControlClasses();
+  StartAccessibility();
   return true;
 }
 

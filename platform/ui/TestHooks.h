@@ -141,3 +141,22 @@ void UiSetClipboardAsOtherProgram(const std::vector<std::pair<UINT, std::string>
 // Waits until the file descriptor has input or is closed, while the desktop's
 // requests are answered: another program pasting what this one copied.
 void UiWaitForInput(int fd);
+
+// What Qt's accessibility, and through it a screen reader, is told of a
+// window's widget.
+struct UiAccessibleInfo {
+  bool valid = false;
+  std::string role;  // Qt's name of the role: "EditableText", "Dialog", "RadioButton", ...
+  std::u16string name, description, value;
+  bool focused = false, checked = false, disabled = false, defaultButton = false;
+  bool readOnly = false, editable = false, multiLine = false;
+  std::vector<std::u16string> labelledBy;  // names of the objects that label it
+  bool hasText = false;                    // it offers a text to read
+  std::u16string text;
+  int caret = -1;
+  int selections = 0, selStart = 0, selEnd = 0;
+};
+UiAccessibleInfo UiGetAccessible(HWND hWnd);
+// The text a reader gets at offset for a boundary of IAccessible2 (0 a
+// character, 4 a line), with its range; empty and -1 without a text.
+std::u16string UiGetAccessibleTextAt(HWND hWnd, int offset, int boundary, int* start, int* end);

@@ -670,3 +670,5 @@ void MessageBeep(UINT uType);
 
 // Closes the menu that is being shown, if any.
 BOOL EndMenu();
+
+#include "ui/WinEvent.h"

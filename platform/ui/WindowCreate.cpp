@@ -84,6 +84,8 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
   if (!FromHandle(h)) return nullptr;
   SendMessageA(h, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
   if (!FromHandle(h)) return nullptr;
+  AccessibleWindowMade(w);
+  NotifyWinEvent(EVENT_OBJECT_CREATE, h, OBJID_WINDOW, CHILDID_SELF);
   if (dwStyle & WS_VISIBLE) {
     w->style &= ~WS_VISIBLE;
     ShowWindow(h, SW_SHOW);

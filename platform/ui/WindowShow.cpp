@@ -49,6 +49,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     HWND f = FocusWindow();
     if (f && (f == hWnd || IsChild(hWnd, f))) SetFocus(w->parent);
   }
+  NotifyWinEvent(show ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, hWnd, OBJID_WINDOW, CHILDID_SELF);
   return was;
 }
 

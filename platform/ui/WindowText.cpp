@@ -9,6 +9,7 @@ namespace ui {
 void SetTextDirect(Window* w, LPCSTR s) {
   w->text = s ? s : "";
   if (!w->parent && w->widget) w->widget->setWindowTitle(QString::fromStdU16String(Cp932ToUtf16(w->text)));
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, w->handle, OBJID_WINDOW, CHILDID_SELF);
 }
 }  // namespace ui
 

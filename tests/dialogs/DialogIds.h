@@ -7,3 +7,4 @@
 #define IDD_PAGE1 129
 #define IDD_PAGE2 130
 #define IDD_PAGE3 133
+#define IDD_READER 150
