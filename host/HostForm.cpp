@@ -42,6 +42,7 @@ HRESULT CHostForm::NewSite(IPropertyBag* pBag, std::unique_ptr<COleControlSite>*
   if (FAILED(hr)) return hr;
   auto site = std::make_unique<COleControlSite>();
   site->SetUserMode(m_bUserMode);
+  site->SetDisplayName(kControlName);
   hr = site->AttachControl(pUnk, m_hWnd, ClientRect(), pBag);
   if (FAILED(hr)) {
     char code[16];

@@ -116,7 +116,9 @@ class CTolvarCtrl : public COleControl {
   void DrawAddresses(int nFrom, int nTo);
   // Moves the address column's pixels by n rows with the editor's.
   void ScrollAddresses(int n);
-  // "書禁", "上書" or "挿入" at (1, 1), with the selected font and colours.
+  // The typing mode as the header shows it: "書禁", "上書" or "挿入".
+  LPCSTR ModeText() const;
+  // ModeText at (1, 1), with the selected font and colours.
   void DrawModeIndicator(CDC* pdc);
 
   // ---- automation members ----

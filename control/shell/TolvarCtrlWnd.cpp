@@ -2,11 +2,11 @@
 // header strip with the typing mode and the rulers, the separators, the
 // address column's background, and the editor placed right of the address
 // column and below the header.
-#include <cstdio>
 #include <cstring>
 
 #include "shell/TolvarCtrl.h"
 #include "view/HexEditWnd.h"
+#include "view/RowText.h"
 
 namespace {
 
@@ -86,9 +86,13 @@ void CTolvarCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&) {
   if (m_pEdit && m_pEdit->m_hWnd) m_pEdit->InvalidateRect(nullptr, TRUE);
 }
 
+LPCSTR CTolvarCtrl::ModeText() const { return m_bReadOnly ? "書禁" : (m_bOverwrite ? "上書" : "挿入"); }
+
 void CTolvarCtrl::DrawModeIndicator(CDC* pdc) {
-  const char* mode = m_bReadOnly ? "書禁" : (m_bOverwrite ? "上書" : "挿入");
+  LPCSTR mode = ModeText();
   pdc->TextOut(1, 1, mode, static_cast<int>(std::strlen(mode)));
+  // The editor's description for readers names the mode as shown here.
+  if (m_pEdit && m_pEdit->m_hWnd) NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, m_pEdit->m_hWnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void CTolvarCtrl::OnSetFocus(CWnd* pOldWnd) {
@@ -147,11 +151,8 @@ void CTolvarCtrl::DrawAddresses(int nFrom, int nTo) {
     if (a > n) {
       dc.FillSolidRect(0, y, AddressColumnWidth(w), h, m_fixBackColor);
     } else {
-      char text[8];
-      if (a < 0xFFFFF1)
-        std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(a));
-      else
-        std::strcpy(text, "------");
+      char text[7];
+      FormatAddress(a, text);
       dc.TextOut(0, y, text, 6);
     }
   }

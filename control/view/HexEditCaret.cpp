@@ -42,6 +42,11 @@ void CHexEditWnd::SetSel(CDC* pDC, int nAnchor, int nCaret, BOOL bShowCaret) {
   for (int i = 0; i < inv.nCount; ++i) InvertSelRange(pDC, inv.ranges[i].nFrom, inv.ranges[i].nTo);
 
   InvertCaretMark(pDC, m_view.IsTextPane(), TRUE);
+  // Readers follow the caret by the platform caret's own event.
+  if ((ns != os || ne != oe) && (os != oe || ns != ne))
+    NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+  if (m_view.MarkPane() != m_view.IsTextPane())
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
   if (bShowCaret) UpdateCaret();
   m_view.MarkDrawn();
 }

@@ -2,16 +2,10 @@
 // mark are inversions over what the rows drew, so painting a row takes them
 // away and bMarks puts them back.
 #include <algorithm>
-#include <cstdio>
 
 #include "shell/TolvarCtrl.h"
 #include "view/HexEditWnd.h"
-
-namespace {
-
-char HexDigit(int v) { return "0123456789ABCDEF"[v & 15]; }
-
-}  // namespace
+#include "view/RowText.h"
 
 void CHexEditWnd::DrawRange(CDC* pDC, int nFrom, int nTo, BOOL bMarks) {
   int from = nFrom, to = nTo;
@@ -31,51 +25,22 @@ void CHexEditWnd::DrawRange(CDC* pDC, int nFrom, int nTo, BOOL bMarks) {
     const int last = std::min(to, rowEnd);
     pDC->SetTextColor(d / 16 == caretRow ? c.m_editCurColor : c.m_editForeColor);
     for (int i = d; i <= last; ++i) {
-      char cell[3] = {' ', ' ', ' '};
-      if (i < n) {
-        BYTE b = static_cast<BYTE>(buf.GetCell(i));
-        cell[0] = HexDigit(b >> 4);
-        cell[1] = HexDigit(b);
-      }
+      char cell[3];
+      FormatHexCell(buf, i, n, cell);
       pDC->TextOut(HexCellLeft(i % 16, w), y, cell, 3);
     }
     if (enc >= 0) {
       int x = TextCellLeft(d % 16, w);
       for (int dp = d; dp <= last; ++dp) {
-        char piece[3];
-        int len = 0;
-        bool wide = false;
-        if (dp >= n) {
-          wide = dp % 16 == 15;
-          pDC->FillSolidRect(x, y, (wide ? 2 : 1) * w, h, c.m_editBackColor);
-        } else if (enc > 0) {
-          BYTE b = static_cast<BYTE>(buf.GetCell(dp));
-          piece[len++] = SjisIsPrintable(b) ? static_cast<char>(b) : '.';
-          if (dp % 16 == 15) piece[len++] = ' ';
-          pDC->TextOut(x, y, piece, len);
+        const TextPiece piece = TextPieceAt(buf, dp, n, enc);
+        if (piece.len == 0) {
+          pDC->FillSolidRect(x, y, (piece.wide ? 2 : 1) * w, h, c.m_editBackColor);
         } else {
-          CELL cl = buf.GetCell(dp);
-          BYTE b = static_cast<BYTE>(cl);
-          if (dp % 16 == 0 && (cl & kCellSecondByte)) {
-            piece[len++] = ' ';  // its first byte ended the row above
-          } else if (cl & kCellNotPrintable) {
-            piece[len++] = '.';
-          } else if ((cl & kCellFirstByte) && dp + 1 < n) {
-            piece[len++] = static_cast<char>(b);
-            piece[len++] = static_cast<char>(static_cast<BYTE>(buf.GetCell(dp + 1)));
-            wide = true;
-            ++dp;
-          } else {
-            piece[len++] = static_cast<char>(b);
-          }
-          if (dp % 16 == 15) {
-            if (len == 1) wide = true;
-            piece[len++] = ' ';
-          }
-          pDC->FillSolidRect(x, y, len * w, h, c.m_editBackColor);
-          pDC->TextOut(x, y, piece, len);
+          if (enc == 0) pDC->FillSolidRect(x, y, piece.len * w, h, c.m_editBackColor);
+          pDC->TextOut(x, y, piece.bytes, piece.len);
         }
-        x += (wide ? 2 : 1) * w;
+        dp = piece.last;
+        x += (piece.wide ? 2 : 1) * w;
       }
     }
     y += h;
@@ -90,6 +55,8 @@ void CHexEditWnd::DrawRange(CDC* pDC, int nFrom, int nTo, BOOL bMarks) {
     if (m_view.Caret() >= from && m_view.Caret() <= to) InvertCaretMark(pDC, m_view.IsTextPane(), TRUE);
   }
   if (from % 16 == 0 || to % 16 == 15 || to - from >= 16) m_pCtrl->DrawAddresses(from, to);
+  // What a reader is told is the rows as painted: they may have changed.
+  NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void CHexEditWnd::InvertSelRange(CDC* pDC, int nFrom, int nTo) {

@@ -7,7 +7,7 @@
 
 CHexEditWnd::CHexEditWnd(CTolvarCtrl* pCtrl) : m_pCtrl(pCtrl) {}
 
-CHexEditWnd::~CHexEditWnd() = default;
+CHexEditWnd::~CHexEditWnd() { ReleaseAccessible(); }
 
 LPCSTR CHexEditWnd::GetClassName() { return HexEditClassName(); }
 
@@ -60,6 +60,7 @@ LRESULT CHexEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(message, wParam, lParam);
   }
   if (message == WM_NCPAINT) return DefWindowProc(message, wParam, lParam);
+  if (message == WM_GETOBJECT) return OnGetObject(wParam, lParam);
   // Each message is a command, or part of one; the control tells what it changed.
   CTolvarCtrl::CEventBatch batch(m_pCtrl);
   return CWnd::WindowProc(message, wParam, lParam);

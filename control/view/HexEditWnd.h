@@ -25,6 +25,7 @@
 #include "view/ViewState.h"
 
 class CTolvarCtrl;
+class CHexEditAccessible;
 
 constexpr UINT kHexEditId = 10001;
 constexpr DWORD kHexEditStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP;  // 0x50210000
@@ -203,6 +204,11 @@ class CHexEditWnd : public CWnd {
   int ReplaceSelection(CELL* pCells, int nCount);
   int GetBytes(int nOffset, int nLen, BYTE* pDest) const;
 
+  // Screen readers (HexEditAccessible.cpp): the object WM_GETOBJECT hands
+  // out, made when first asked for and let go with the editor.
+  LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+  void ReleaseAccessible();
+
   // Layout numbers of the control this view belongs to.
   ViewMetrics Metrics() const;
   int VisibleRows() const;
@@ -224,4 +230,5 @@ class CHexEditWnd : public CWnd {
   CTypingState m_typing;
   CMouseTracking m_mouse;
   CSearchState m_search;
+  CHexEditAccessible* m_pAccessible = nullptr;
 };

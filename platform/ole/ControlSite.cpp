@@ -73,6 +73,16 @@ void COleControlSite::SetUserMode(BOOL bUserMode) {
   }
 }
 
+void COleControlSite::SetDisplayName(LPCSTR lpszName) {
+  m_strDisplayName = lpszName ? lpszName : "";
+  if (!m_pObject) return;
+  IOleControl* pControl = nullptr;
+  if (SUCCEEDED(m_pObject->QueryInterface(IID_IOleControl, reinterpret_cast<void**>(&pControl)))) {
+    pControl->OnAmbientPropertyChange(DISPID_AMBIENT_DISPLAYNAME);
+    pControl->Release();
+  }
+}
+
 HWND COleControlSite::GetControlHwnd() const {
   HWND h = nullptr;
   if (m_pInPlace) m_pInPlace->GetWindow(&h);
@@ -145,10 +155,16 @@ HRESULT COleControlSite::GetIDsOfNames(REFIID, LPOLESTR*, UINT cNames, LCID, DIS
 
 HRESULT COleControlSite::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags, DISPPARAMS*, VARIANT* pVarResult,
                                 EXCEPINFO*, UINT*) {
-  if (dispIdMember != DISPID_AMBIENT_USERMODE) return DISP_E_MEMBERNOTFOUND;
+  if (dispIdMember != DISPID_AMBIENT_USERMODE && dispIdMember != DISPID_AMBIENT_DISPLAYNAME)
+    return DISP_E_MEMBERNOTFOUND;
   if (!(wFlags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
   if (!pVarResult) return E_POINTER;
   VariantClear(pVarResult);
+  if (dispIdMember == DISPID_AMBIENT_DISPLAYNAME) {
+    pVarResult->vt = VT_BSTR;
+    pVarResult->bstrVal = AnsiToBstr(m_strDisplayName);
+    return S_OK;
+  }
   pVarResult->vt = VT_BOOL;
   pVarResult->boolVal = m_bUserMode ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;

@@ -49,6 +49,9 @@ class COleControlSite final : public IOleClientSite, public IDispatch {
   // Sets the ambient UserMode and tells the control that it changed.
   void SetUserMode(BOOL bUserMode);
   BOOL GetUserMode() const { return m_bUserMode; }
+  // Sets the ambient DisplayName: the control's name in the form, what a
+  // screen reader calls it (code page 932).
+  void SetDisplayName(LPCSTR lpszName);
   // TRUE when the active control consumed the message (see above).
   BOOL PreTranslateMessage(MSG* pMsg);
   HRESULT SaveProperties(IPropertyBag* pBag, BOOL fClearDirty = TRUE);
@@ -71,7 +74,7 @@ class COleControlSite final : public IOleClientSite, public IDispatch {
   STDMETHOD(ShowObject)() override { return S_OK; }
   STDMETHOD(OnShowWindow)(BOOL) override { return S_OK; }
   STDMETHOD(RequestNewObjectLayout)() override { return E_NOTIMPL; }
-  // IDispatch: the ambient properties (UserMode only).
+  // IDispatch: the ambient properties (UserMode and DisplayName).
   STDMETHOD(GetTypeInfoCount)(UINT* pctinfo) override;
   STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo** ppTInfo) override;
   STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID* rgDispId) override;
@@ -81,6 +84,7 @@ class COleControlSite final : public IOleClientSite, public IDispatch {
  private:
   ULONG m_cRef = 1;
   BOOL m_bUserMode = TRUE;
+  CString m_strDisplayName;
   IUnknown* m_pObject = nullptr;
   IOleObject* m_pOleObject = nullptr;
   IDispatch* m_pDispatch = nullptr;

@@ -348,6 +348,12 @@ BOOL COleControl::AmbientUserMode() {
   return bUserMode;
 }
 
+CString COleControl::AmbientDisplayName() {
+  CString name;
+  if (!GetAmbientProperty(DISPID_AMBIENT_DISPLAYNAME, VT_BSTR, &name)) name.Empty();
+  return name;
+}
+
 // ---- size ----
 
 void COleControl::SetInitialSize(int cx, int cy) {

@@ -166,6 +166,8 @@ class COleControl : public CWnd,
   BOOL GetAmbientProperty(DISPID dwDispid, VARTYPE vtProp, void* pvProp);
   // TRUE (run mode) when the site does not say.
   BOOL AmbientUserMode();
+  // The control's name in its container's form; empty when the site does not say.
+  CString AmbientDisplayName();
 
   void InitializeIIDs(const IID* piidPrimary, const IID* piidEvents);
   // Calls the event dispid on every sink connected to the event interface.
