@@ -80,8 +80,15 @@ QColor ColorOf(LONG c) {
 }
 LONG OleColorOf(const QColor& q) { return q.red() | (q.green() << 8) | (q.blue() << 16); }
 
+// A button that shows a value: a reader hears the value as its description,
+// its name being the property's.
+void ShowValue(QPushButton* b, const QString& text) {
+  b->setText(text);
+  b->setAccessibleDescription(QString(text).replace("&&", "&"));
+}
+
 void ShowColor(QPushButton* b, LONG c) {
-  b->setText(QString::asprintf("&&H%08X&&", static_cast<unsigned>(c)));
+  ShowValue(b, QString::asprintf("&&H%08X&&", static_cast<unsigned>(c)));
   if (!(c & 0x80000000)) {
     QColor q = ColorOf(c);
     b->setStyleSheet(QString("background-color: %1; color: %2").arg(q.name(), q.lightness() < 128 ? "white" : "black"));
@@ -155,7 +162,8 @@ QWidget* CPropertyDialog::FontEditor(const std::string& name, Row* pRow) {
   }
   VariantClear(&face), VariantClear(&size), VariantClear(&bold), VariantClear(&italic);
   if (!ok) return GreyLabel(e);
-  auto* b = new QPushButton(FontText(st->face, st->font.pointSizeF()));
+  auto* b = new QPushButton;
+  ShowValue(b, FontText(st->face, st->font.pointSizeF()));
   connect(b, &QPushButton::clicked, this, [this, b, st] {
     QFontDialog dlg(st->font, this);
     OfferGridFonts(&dlg);
@@ -173,7 +181,7 @@ QWidget* CPropertyDialog::FontEditor(const std::string& name, Row* pRow) {
     if (picked.bold() != shown.bold()) st->font.setBold(picked.bold());
     if (picked.italic() != shown.italic()) st->font.setItalic(picked.italic());
     st->changed = true;
-    b->setText(FontText(st->face, st->font.pointSizeF()));
+    ShowValue(b, FontText(st->face, st->font.pointSizeF()));
   });
   pRow->apply = [d, name, st](std::string* err) {
     if (!st->changed) return true;
@@ -315,6 +323,9 @@ void CPropertyDialog::Build() {
       label->setEnabled(false);
       m_grid->addWidget(GreyLabel(row.note), r, 2);
     }
+    // A reader names each editor by its property, the label beside it.
+    row.editor->setAccessibleName(Q(p.name));
+    label->setBuddy(row.editor);
     m_grid->addWidget(row.editor, r, 1);
     m_rows.push_back(std::move(row));
     ++r;
