@@ -1,7 +1,6 @@
 // The wizard's three pages and the program's entry.
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "Galverin.h"
 #include "base/FileSystem.h"
@@ -45,6 +44,29 @@ void BrowseForFolder(HWND hDlg) {
     if (SHGetPathFromIDListA(pidl, path)) SetWindowTextA(GetDlgItem(hDlg, IDC_FOLDER), path);
     ILFree(pidl);
   }
+}
+
+// The wizard can end while the worker still runs (on the worker's WM_QUIT
+// after a failure, or closed under it): the log stays until the worker has
+// gone. The worker sets the page's texts with calls this thread serves, so
+// the wait serves messages; a WM_QUIT met meanwhile is left for the caller.
+void WaitForWorker() {
+  bool quit = false;
+  int code = 0;
+  while (g_bWorkerRunning) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) {
+        quit = true;
+        code = static_cast<int>(m.wParam);
+        continue;
+      }
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    if (g_bWorkerRunning) MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+  }
+  if (quit) PostQuitMessage(code);
 }
 
 // Which answer a page gives to the sheet's common notifications.
@@ -230,9 +252,7 @@ int GalverinMain(HINSTANCE hInstance) {
   sheet.nStartPage = 0;
   sheet.ppsp = pages;
   PropertySheetA(&sheet);
-  // After a failure the wizard ends on the worker's WM_QUIT while the worker
-  // may still be returning: the log stays until it has gone.
-  while (g_bWorkerRunning) usleep(5000);
+  WaitForWorker();
   FreeInstallLog();
   return 0;
 }

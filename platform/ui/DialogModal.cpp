@@ -6,6 +6,7 @@
 #include "base/WinError.h"
 #include "ui/DialogHooks.h"
 #include "ui/DialogInternal.h"
+#include "ui/Queue_p.h"
 #include "ui/Wnd.h"
 
 namespace ui {
@@ -39,6 +40,7 @@ INT_PTR RunModalLoop(HWND hDlg, HWND hOwner) {
     a(hDlg);
   }
   INT_PTR result = -1;
+  Queue* q = Self();
   for (;;) {
     s = StateOf(hDlg);
     if (!s || !IsWindow(hDlg)) break;
@@ -46,8 +48,15 @@ INT_PTR RunModalLoop(HWND hDlg, HWND hOwner) {
       result = s->result;
       break;
     }
+    // GetMessage's retrieval, with the dialog looked at after every wait:
+    // a click that Qt delivers while the loop waits ends the dialog from
+    // inside the wait, and no message need follow it.
     MSG m;
-    if (!GetMessageA(&m, nullptr, 0, 0)) {
+    if (!PeekCore(q, &m, nullptr, 0, 0, PM_REMOVE, nullptr)) {
+      WaitForWork(q);
+      continue;
+    }
+    if (m.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(m.wParam));
       if ((s = StateOf(hDlg))) {
         s->ended = true;

@@ -185,6 +185,34 @@ BOOL WaitMessage() {
   return TRUE;
 }
 
+DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll, DWORD dwMilliseconds,
+                                DWORD dwWakeMask) {
+  (void)pHandles;
+  (void)fWaitAll;
+  (void)dwWakeMask;
+  if (nCount != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  Queue* q = Self();
+  // Real time, whatever the tests' clock says: the wait is a thread's.
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(dwMilliseconds);
+  for (;;) {
+    MSG m;
+    if (PeekCore(q, &m, nullptr, 0, 0, PM_NOREMOVE, nullptr)) return WAIT_OBJECT_0;
+    int64_t left = dwMilliseconds == INFINITE
+                       ? INT64_MAX
+                       : std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())
+                             .count();
+    if (left <= 0) return WAIT_TIMEOUT;
+    if (dwMilliseconds == INFINITE) {
+      WaitForWork(q);
+    } else {
+      WaitForWorkFor(q, left);
+    }
+  }
+}
+
 LRESULT DispatchMessageA(const MSG* m) {
   if (!m) return 0;
   if (m->message == WM_TIMER && m->lParam) {

@@ -111,6 +111,21 @@ void WaitForWork(Queue* q) {
   }
 }
 
+bool WaitForWorkFor(Queue* q, int64_t ms) {
+  if (ms <= 0) return false;
+  if (IsUiThread() && QCoreApplication::instance()) {
+    // Qt waits without a limit of its own: a timer of ours ends the wait.
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    limit.start(static_cast<int>(std::min<int64_t>(ms, 0x7FFFFFFF)));
+    WaitForWork(q);
+    return limit.isActive();
+  }
+  std::unique_lock<std::mutex> lock(q->m);
+  return q->cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return HasWork(q); });
+}
+
 void ProcessQtEvents(Queue* q) {
   if (!IsUiThread() || !QCoreApplication::instance()) return;
   ShowDrawnSurfaces();

@@ -82,6 +82,8 @@ void ApplyInputState(Queue* q, const MSG& m);
 // The bridge to Qt's loop.
 void StartQtPump();                 // on the window-system thread, once Qt runs
 void WaitForWork(Queue* q);         // until the thread may have something to retrieve
+// The same for at most ms milliseconds; false when the time ran out.
+bool WaitForWorkFor(Queue* q, int64_t ms);
 void ProcessQtEvents(Queue* q);
 
 }  // namespace ui

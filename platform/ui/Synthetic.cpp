@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <memory>
 
 #include "ui/WindowWidget_p.h"
 
@@ -53,9 +54,10 @@ void UiSendImeComposition(HWND hWnd, const std::u16string& composition, int curs
   QCoreApplication::sendEvent(w->widget, &e);
 }
 
-void UiSendMouse(HWND hWnd, int kind, int button, int x, int y, UINT held, UINT mods) {
-  Window* w = FromHandle(hWnd);
-  if (!w) return;
+namespace {
+
+// A mouse event for the widget that takes it (the grabber, else the window's).
+QMouseEvent* MakeMouse(Window* w, int kind, int button, int x, int y, UINT held, UINT mods, QWidget** pTo) {
   QPoint global = w->widget->mapToGlobal(QPoint(x, y) + ClientOrigin(w));
   QWidget* to = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : w->widget;
   QPointF local = to->mapFromGlobal(global);
@@ -63,8 +65,26 @@ void UiSendMouse(HWND hWnd, int kind, int button, int x, int y, UINT held, UINT 
                                                                                                  : Qt::NoButton;
   QEvent::Type t = kind == 1 ? QEvent::MouseButtonPress : kind == 2 ? QEvent::MouseButtonRelease
                  : kind == 3 ? QEvent::MouseButtonDblClick : QEvent::MouseMove;
-  QMouseEvent e(t, local, QPointF(global), kind == 0 ? Qt::NoButton : b, ButtonsOf(held), ModsOf(mods));
-  QCoreApplication::sendEvent(to, &e);
+  *pTo = to;
+  return new QMouseEvent(t, local, QPointF(global), kind == 0 ? Qt::NoButton : b, ButtonsOf(held), ModsOf(mods));
+}
+
+}  // namespace
+
+void UiSendMouse(HWND hWnd, int kind, int button, int x, int y, UINT held, UINT mods) {
+  Window* w = FromHandle(hWnd);
+  if (!w) return;
+  QWidget* to = nullptr;
+  std::unique_ptr<QMouseEvent> e(MakeMouse(w, kind, button, x, y, held, mods, &to));
+  QCoreApplication::sendEvent(to, e.get());
+}
+
+void UiPostMouse(HWND hWnd, int kind, int button, int x, int y, UINT held, UINT mods) {
+  Window* w = FromHandle(hWnd);
+  if (!w) return;
+  QWidget* to = nullptr;
+  QMouseEvent* e = MakeMouse(w, kind, button, x, y, held, mods, &to);
+  QCoreApplication::postEvent(to, e);
 }
 
 void UiSendWheel(HWND hWnd, int delta, int x, int y, UINT mods) {

@@ -31,6 +31,9 @@ BOOL UiGetInputMethodCursorRect(RECT* pRect);
 std::vector<COLORREF> UiGetShownPixels(HWND hWnd, SIZE* pSize);
 // button: 0 none (a move), 1 left, 2 right, 3 middle; kind: 0 move, 1 press, 2 release, 3 double click.
 void UiSendMouse(HWND hWnd, int kind, int button, int x, int y, UINT buttonsHeld, UINT mods);
+// The same queued in Qt's events, as input from the display arrives: it is
+// handled in whatever loop next waits for events (a modal loop's wait).
+void UiPostMouse(HWND hWnd, int kind, int button, int x, int y, UINT buttonsHeld, UINT mods);
 void UiSendWheel(HWND hWnd, int delta, int x, int y, UINT mods);
 void UiSendContextMenuEvent(HWND hWnd, bool keyboard, int x, int y);
 // A scroll-bar action as a user makes it: code is SB_LINEUP .. SB_BOTTOM, or

@@ -373,6 +373,7 @@ typedef const SCROLLINFO* LPCSCROLLINFO;
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 #define PM_NOYIELD 0x0002
+#define QS_ALLINPUT 0x04FF
 
 // Scroll bars.
 #define SB_HORZ 0
@@ -554,6 +555,12 @@ BOOL TranslateMessage(const MSG* lpMsg);
 LRESULT DispatchMessageA(const MSG* lpMsg);
 #define DispatchMessage DispatchMessageA
 BOOL WaitMessage();
+// Waits until the queue holds a message (what was sent from other threads is
+// served meanwhile) or the time is up: WAIT_OBJECT_0 + nCount or
+// WAIT_TIMEOUT. Only nCount 0 is supported (no handles to wait for); every
+// kind of message counts, whatever dwWakeMask says.
+DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll, DWORD dwMilliseconds,
+                                DWORD dwWakeMask);
 LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 #define DefWindowProc DefWindowProcA
 LRESULT CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);

@@ -258,4 +258,24 @@ TEST_F(GalverinTest, CancelWhileCopyingWaitsForTheWorker) {
   EXPECT_FALSE(fs::exists(Native("C:\\Program Files\\Pelmora\\_Dornelk.dat")));
 }
 
+TEST_F(GalverinTest, TheScriptEndingWhileTheWorkerCopiesEndsTheProgram) {
+  // The script ends at moments spread over the copy (some tens of
+  // milliseconds), finely, then coarsely beyond it; the wizard is then
+  // closed under the worker, and the program must end once the worker has.
+  std::vector<int> moments;
+  for (int ms = 0; ms < 80; ++ms) moments.push_back(ms);
+  for (int ms = 100; ms <= 400; ms += 50) moments.push_back(ms);
+  for (int ms : moments) {
+    SCOPED_TRACE(ms);
+    json wait = Wizard("next");
+    wait["timeout"] = ms;
+    ProgramRun r = Galverin({{{"op", "answer"}, {"button", "ok"}}, Click(kNext), wait}, GALVERIN_PATH,
+                            "timeout -s KILL 20");
+    ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 1) << "Galverin did not end: " << r.exitCode;
+    ASSERT_EQ(r.answers.size(), 3u);
+    EXPECT_FALSE(fs::exists(Native("C:\\Program Files\\Pelmora\\$$~tmp$$.cab")));
+    EXPECT_FALSE(fs::exists(Native("C:\\Program Files\\Pelmora\\_Dornelk.dat")));
+  }
+}
+
 }  // namespace

@@ -222,3 +222,22 @@ TEST_F(UiTest, ARealTimerWakesGetMessage) {
   child.KillTimer(7);
   EXPECT_EQ(got, static_cast<UINT>(WM_TIMER));
 }
+
+TEST_F(UiTest, MsgWaitServesWhatIsSentAndEndsOnAMessageOrTheTime) {
+  PumpMessages();
+  // Nothing comes: the time runs out.
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT), WAIT_TIMEOUT);
+  // A worker's send is served during the wait; its post then ends the wait.
+  std::atomic<LRESULT> sent{0};
+  std::thread worker([&] {
+    sent = ::SendMessage(child.m_hWnd, WM_GETTEXTLENGTH, 0, 0) + 1;
+    child.PostMessage(WM_USER + 3);
+  });
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 10000, QS_ALLINPUT), WAIT_OBJECT_0);
+  worker.join();
+  EXPECT_GT(sent.load(), 0);
+  PumpMessages();
+  EXPECT_EQ(child.Only(WM_USER + 3, WM_USER + 3).size(), 1u);
+  HANDLE h = nullptr;
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &h, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);
+}
