@@ -1,13 +1,18 @@
-// CHexEditWnd: the editor child window of the control. It holds the view's
-// state (caret, selection, top row, panes, classification point, mouse
-// tracking), the edit history and the search state. One behaviour per source
-// file: HexEditWnd.cpp (state, creation, reset, routing), HexEditPaint.cpp
-// (painting), HexEditCaret.cpp (caret and selection), HexEditNav.cpp (keys and
-// caret moves), HexEditScroll.cpp (scrolling), HexEditMouse.cpp (mouse and
-// auto-scroll), HexEditTyping.cpp (typing, deleting, the input method),
-// HexEditEdit.cpp (the edit primitive), SjisClassify.cpp (classification);
-// the commands in ../commands (UndoCommands.cpp, NavCommands.cpp). The pure
-// arithmetic is in ViewLayout.h and CaretStep.h.
+// CHexEditWnd: the editor child window of the control. Its state is held in
+// named private parts, each keeping its own rules: the view (CViewState: top
+// row, selection, panes, digit), the typing state (CTypingState: the input
+// method's remembered state, the classification point), the mouse tracking
+// (CMouseTracking), the search state with its recent lists (CSearchState) and
+// the history (CEditHistory); everything outside reads them through View(),
+// Typing(), Mouse(), Search() and History() and changes them through the
+// editor's operations. One behaviour per source file: HexEditWnd.cpp
+// (creation, reset, routing), HexEditPaint.cpp (painting), HexEditCaret.cpp
+// (caret and selection), HexEditNav.cpp (keys and caret moves),
+// HexEditScroll.cpp (scrolling), HexEditMouse.cpp (mouse and auto-scroll),
+// HexEditTyping.cpp (typing, deleting, the input method), HexEditEdit.cpp
+// (the edit primitive), SjisClassify.cpp (classification); the commands in
+// ../commands, read from its command table (CommandTable.h), and the search
+// in ../search. The pure arithmetic is in ViewLayout.h and CaretStep.h.
 #pragma once
 #include <vector>
 

@@ -1,7 +1,10 @@
-// What the testkit reaches inside the window system: synthetic Qt input
-// delivered to a window's widget (so it takes the same path as real input),
-// the virtual clock, surfaces, the caret, the record of drawing calls and the
-// answering of pop-up menus. Programs never call these.
+// What the testkit, the host's script mode and the control's diagnostic
+// interface reach inside the window system: synthetic Qt input delivered to a
+// window's widget (so it takes the same path as real input), the virtual
+// clock, surfaces and the screen's picture, the caret, the record of drawing
+// calls, the glyph cache, the answering of pop-up menus and message boxes, and
+// the system clipboard as another program sees it. No program's ordinary
+// path calls these.
 #pragma once
 #include <functional>
 #include <string>
