@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DispCall.h"
+#include "DisplayStart.h"
 #include "EditCommands.h"
 #include "HostForm.h"
 #include "HostHelp.h"
@@ -375,7 +376,8 @@ int RunHostWindow(int argc, char** argv, const std::string& dataFile, const std:
   // The application object lives as long as the process (the window system
   // keeps using it), so it is made once and not deleted.
   static int s_argc = argc;
-  auto* app = new QApplication(s_argc, argv);
+  QApplication* app = nullptr;
+  StartWithDisplay([&] { app = new QApplication(s_argc, argv); });
   app->setQuitOnLastWindowClosed(false);
   LoadHostTranslations();
   auto* window = new CHostWindow;

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "DisplayStart.h"
 #include "HostForm.h"
 #include "HostWindow.h"
 #include "HostText.h"
@@ -119,7 +120,7 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* err) {
 // The window system (and with it the application object) first, so that
 // the form's own texts are translated from the start.
 void StartHeadless() {
-  InitWindowSystem();
+  StartWithDisplay([] { InitWindowSystem(); });
   LoadHostTranslations();
 }
 
