@@ -91,9 +91,17 @@ bool Deref(const VARIANT* src, VARIANT* out) {
   }
   out->vt = vt;
   switch (vt) {
+    case VT_I1: out->cVal = *src->pcVal; break;
     case VT_UI1: out->bVal = *src->pbVal; break;
     case VT_I2: out->iVal = *src->piVal; break;
+    case VT_UI2: out->uiVal = *src->puiVal; break;
     case VT_I4: out->lVal = *src->plVal; break;
+    case VT_UI4: out->ulVal = *src->pulVal; break;
+    case VT_INT: out->intVal = *src->pintVal; break;
+    case VT_UINT: out->uintVal = *src->puintVal; break;
+    case VT_I8: out->llVal = *src->pllVal; break;
+    case VT_UI8: out->ullVal = *src->pullVal; break;
+    case VT_R4: out->fltVal = *src->pfltVal; break;
     case VT_R8: out->dblVal = *src->pdblVal; break;
     case VT_CY: out->cyVal = *src->pcyVal; break;
     case VT_BOOL: out->boolVal = *src->pboolVal; break;
@@ -111,16 +119,51 @@ bool Deref(const VARIANT* src, VARIANT* out) {
   return true;
 }
 
-// Numbers pass through a double; currency through its exact 64-bit count.
-bool NumberOf(const VARIANT& v, double* pd) {
+// A number on its way between types: whole numbers exactly (signed or
+// unsigned 64 bits), currency as its exact count of ten-thousandths, the rest
+// as a double; a Boolean is -1 or 0, remembered as one.
+struct Number {
+  enum Kind { kSigned, kUnsigned, kCurrency, kReal } kind = kSigned;
+  LONGLONG i = 0;   // kSigned, kCurrency
+  ULONGLONG u = 0;  // kUnsigned
+  double d = 0;     // kReal
+  bool bBool = false;
+
+  static Number Signed(LONGLONG v) { return Number{kSigned, v, 0, 0, false}; }
+  static Number Unsigned(ULONGLONG v) { return Number{kUnsigned, 0, v, 0, false}; }
+  static Number Real(double v) { return Number{kReal, 0, 0, v, false}; }
+  double AsDouble() const {
+    switch (kind) {
+      case kSigned: return static_cast<double>(i);
+      case kUnsigned: return static_cast<double>(u);
+      case kCurrency: return static_cast<double>(i) / 10000.0;
+      case kReal: return d;
+    }
+    return d;
+  }
+  bool IsZero() const { return kind == kUnsigned ? u == 0 : kind == kReal ? d == 0 : i == 0; }
+};
+
+bool NumberOf(const VARIANT& v, Number* n) {
   switch (v.vt) {
-    case VT_EMPTY: *pd = 0; return true;
-    case VT_UI1: *pd = v.bVal; return true;
-    case VT_I2: *pd = v.iVal; return true;
-    case VT_I4: *pd = v.lVal; return true;
-    case VT_R8: *pd = v.dblVal; return true;
-    case VT_CY: *pd = static_cast<double>(v.cyVal.int64) / 10000.0; return true;
-    case VT_BOOL: *pd = v.boolVal ? -1 : 0; return true;
+    case VT_EMPTY: *n = Number::Signed(0); return true;
+    case VT_I1: *n = Number::Signed(v.cVal); return true;
+    case VT_UI1: *n = Number::Signed(v.bVal); return true;
+    case VT_I2: *n = Number::Signed(v.iVal); return true;
+    case VT_UI2: *n = Number::Signed(v.uiVal); return true;
+    case VT_I4: *n = Number::Signed(v.lVal); return true;
+    case VT_UI4: *n = Number::Signed(v.ulVal); return true;
+    case VT_INT: *n = Number::Signed(v.intVal); return true;
+    case VT_UINT: *n = Number::Signed(v.uintVal); return true;
+    case VT_I8: *n = Number::Signed(v.llVal); return true;
+    case VT_UI8: *n = Number::Unsigned(v.ullVal); return true;
+    case VT_R4: *n = Number::Real(v.fltVal); return true;
+    case VT_R8: *n = Number::Real(v.dblVal); return true;
+    case VT_CY: *n = Number{Number::kCurrency, v.cyVal.int64, 0, 0, false}; return true;
+    case VT_BOOL:
+      *n = Number::Signed(v.boolVal ? -1 : 0);
+      n->bBool = true;
+      return true;
     default: return false;
   }
 }
@@ -129,7 +172,7 @@ bool IsAsciiSpace(char16_t c) { return c == ' ' || c == '\t' || c == '\r' || c =
 
 // Parses a numeric string: decimal with sign, fraction and exponent, or
 // "&H"/"&O" hexadecimal or octal as automation strings may hold them.
-HRESULT ParseNumber(BSTR b, double* pd) {
+HRESULT ParseNumber(BSTR b, Number* pn) {
   std::u16string s = BstrToUtf16(b);
   size_t i = 0, e = s.size();
   while (i < e && IsAsciiSpace(s[i])) ++i;
@@ -146,7 +189,7 @@ HRESULT ParseNumber(BSTR b, double* pd) {
       return DISP_E_TYPEMISMATCH;
     case tolvar_ole::RadixScan::kOk:
       // The literal is a 32-bit pattern, as in the languages that write them.
-      *pd = static_cast<double>(static_cast<LONG>(bits));
+      *pn = Number::Signed(static_cast<LONG>(bits));
       return S_OK;
     case tolvar_ole::RadixScan::kNone:
       break;
@@ -155,11 +198,22 @@ HRESULT ParseNumber(BSTR b, double* pd) {
     if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'))
       return DISP_E_TYPEMISMATCH;
   char* end = nullptr;
+  // A whole number is taken exactly where 64 bits hold it.
+  if (a.find_first_of(".eE") == std::string::npos) {
+    errno = 0;
+    if (a[0] == '-') {
+      long long v = std::strtoll(a.c_str(), &end, 10);
+      if (!*end && errno == 0) return *pn = Number::Signed(v), S_OK;
+    } else {
+      unsigned long long v = std::strtoull(a.c_str(), &end, 10);
+      if (!*end && errno == 0) return *pn = Number::Unsigned(v), S_OK;
+    }
+  }
   errno = 0;
   double d = std::strtod(a.c_str(), &end);
   if (*end) return DISP_E_TYPEMISMATCH;
   if (errno == ERANGE || !std::isfinite(d)) return DISP_E_OVERFLOW;
-  *pd = d;
+  *pn = Number::Real(d);
   return S_OK;
 }
 
@@ -182,10 +236,10 @@ HRESULT BoolFromString(BSTR b, VARIANT_BOOL* pb) {
   std::u16string t = s.substr(i, e - i);
   if (EqualsNoCase(t, "true") || EqualsNoCase(t, "#true#")) return *pb = VARIANT_TRUE, S_OK;
   if (EqualsNoCase(t, "false") || EqualsNoCase(t, "#false#")) return *pb = VARIANT_FALSE, S_OK;
-  double d;
-  HRESULT hr = ParseNumber(b, &d);
+  Number n;
+  HRESULT hr = ParseNumber(b, &n);
   if (FAILED(hr)) return hr;
-  *pb = d != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+  *pb = n.IsZero() ? VARIANT_FALSE : VARIANT_TRUE;
   return S_OK;
 }
 
@@ -199,11 +253,48 @@ double RoundEven(double d) {
   return r;
 }
 
-HRESULT ToInteger(double d, double lo, double hi, LONGLONG* pv) {
-  if (!std::isfinite(d)) return DISP_E_OVERFLOW;
-  double r = RoundEven(d);
-  if (r < lo || r > hi) return DISP_E_OVERFLOW;
-  *pv = static_cast<LONGLONG>(r);
+// A currency count of ten-thousandths rounded to a whole number, half to even.
+LONGLONG RoundCurrency(LONGLONG count) {
+  LONGLONG q = count / 10000, r = count % 10000;
+  if (r > 5000 || (r == 5000 && (q & 1))) ++q;
+  else if (r < -5000 || (r == -5000 && (q & 1))) --q;
+  return q;
+}
+
+// The number as a whole number in [lo, hi] (hi for unsigned targets up to
+// 2^64 - 1): a Boolean's -1 gives all of an unsigned target's bits.
+HRESULT ToInteger(const Number& n, LONGLONG lo, ULONGLONG hi, ULONGLONG* pBits) {
+  bool negative = false;
+  ULONGLONG magnitude = 0;
+  switch (n.kind) {
+    case Number::kSigned:
+    case Number::kCurrency: {
+      LONGLONG v = n.kind == Number::kSigned ? n.i : RoundCurrency(n.i);
+      if (n.bBool && lo == 0 && v == -1) return *pBits = hi, S_OK;
+      negative = v < 0;
+      magnitude = negative ? 0 - static_cast<ULONGLONG>(v) : static_cast<ULONGLONG>(v);
+      break;
+    }
+    case Number::kUnsigned:
+      magnitude = n.u;
+      break;
+    case Number::kReal: {
+      if (!std::isfinite(n.d)) return DISP_E_OVERFLOW;
+      double r = RoundEven(n.d);
+      if (r >= 18446744073709551616.0 || r < -9223372036854775808.0) return DISP_E_OVERFLOW;
+      negative = r < 0;
+      magnitude = static_cast<ULONGLONG>(negative ? -r : r);
+      break;
+    }
+  }
+  if (negative) {
+    ULONGLONG limit = lo < 0 ? 0 - static_cast<ULONGLONG>(lo) : 0;
+    if (magnitude > limit) return DISP_E_OVERFLOW;
+    *pBits = 0 - magnitude;
+  } else {
+    if (magnitude > hi) return DISP_E_OVERFLOW;
+    *pBits = magnitude;
+  }
   return S_OK;
 }
 
@@ -215,6 +306,13 @@ std::string FormatNumber(double d) {
   }
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.15g", d);
+  return buf;
+}
+
+// A single-precision value with the seven digits it holds.
+std::string FormatSingle(float f) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(f));
   return buf;
 }
 
@@ -276,10 +374,14 @@ HRESULT Convert(const VARIANT& src, USHORT wFlags, VARTYPE vt, VARIANT* out) {
           return MakeString(src.boolVal ? "-1" : "0", out);
         case VT_CY:
           return MakeString(FormatCurrency(src.cyVal.int64), out);
+        case VT_R4:
+          return MakeString(FormatSingle(src.fltVal), out);
+        case VT_R8:
+          return MakeString(FormatNumber(src.dblVal), out);
         default: {
-          double d;
-          if (!NumberOf(src, &d)) return DISP_E_TYPEMISMATCH;
-          return MakeString(FormatNumber(d), out);
+          Number n;
+          if (!NumberOf(src, &n)) return DISP_E_TYPEMISMATCH;
+          return MakeString(n.kind == Number::kUnsigned ? std::to_string(n.u) : std::to_string(n.i), out);
         }
       }
     }
@@ -288,59 +390,92 @@ HRESULT Convert(const VARIANT& src, USHORT wFlags, VARTYPE vt, VARIANT* out) {
   }
 
   if (src.vt == VT_UNKNOWN || src.vt == VT_DISPATCH) return DISP_E_TYPEMISMATCH;
-  if (vt == VT_BOOL) {
-    if (src.vt == VT_BSTR) {
-      HRESULT hr = BoolFromString(src.bstrVal, &out->boolVal);
-      if (FAILED(hr)) return hr;
-    } else if (src.vt == VT_CY) {
-      out->boolVal = src.cyVal.int64 ? VARIANT_TRUE : VARIANT_FALSE;
-    } else {
-      double d;
-      if (!NumberOf(src, &d)) return DISP_E_TYPEMISMATCH;
-      out->boolVal = d != 0 ? VARIANT_TRUE : VARIANT_FALSE;
-    }
+  if (vt == VT_BOOL && src.vt == VT_BSTR) {
+    HRESULT hr = BoolFromString(src.bstrVal, &out->boolVal);
+    if (FAILED(hr)) return hr;
     out->vt = VT_BOOL;
     return S_OK;
   }
 
-  double d;
+  Number n;
   if (src.vt == VT_BSTR) {
-    HRESULT hr = ParseNumber(src.bstrVal, &d);
+    HRESULT hr = ParseNumber(src.bstrVal, &n);
     if (FAILED(hr)) return hr;
-  } else if (!NumberOf(src, &d)) {
+  } else if (!NumberOf(src, &n)) {
     return DISP_E_TYPEMISMATCH;
   }
-  LONGLONG v = 0;
-  HRESULT hr = S_OK;
+  // The whole-number targets: their range, and where the value goes.
+  struct IntegerType {
+    VARTYPE vt;
+    LONGLONG lo;
+    ULONGLONG hi;
+  };
+  static constexpr IntegerType kIntegers[] = {
+      {VT_I1, -128, 127},
+      {VT_UI1, 0, 255},
+      {VT_I2, -32768, 32767},
+      {VT_UI2, 0, 65535},
+      {VT_I4, -2147483647LL - 1, 2147483647},
+      {VT_INT, -2147483647LL - 1, 2147483647},
+      {VT_UI4, 0, 4294967295u},
+      {VT_UINT, 0, 4294967295u},
+      {VT_I8, std::numeric_limits<LONGLONG>::min(), static_cast<ULONGLONG>(std::numeric_limits<LONGLONG>::max())},
+      {VT_UI8, 0, std::numeric_limits<ULONGLONG>::max()},
+  };
+  for (const IntegerType& t : kIntegers) {
+    if (t.vt != vt) continue;
+    ULONGLONG bits = 0;
+    HRESULT hr = ToInteger(n, t.lo, t.hi, &bits);
+    if (FAILED(hr)) return hr;
+    out->ullVal = 0;
+    switch (vt) {
+      case VT_I1: out->cVal = static_cast<CHAR>(bits); break;
+      case VT_UI1: out->bVal = static_cast<BYTE>(bits); break;
+      case VT_I2: out->iVal = static_cast<SHORT>(bits); break;
+      case VT_UI2: out->uiVal = static_cast<USHORT>(bits); break;
+      case VT_I4: out->lVal = static_cast<LONG>(bits); break;
+      case VT_INT: out->intVal = static_cast<INT>(bits); break;
+      case VT_UI4: out->ulVal = static_cast<ULONG>(bits); break;
+      case VT_UINT: out->uintVal = static_cast<UINT>(bits); break;
+      case VT_I8: out->llVal = static_cast<LONGLONG>(bits); break;
+      default: out->ullVal = bits; break;
+    }
+    out->vt = vt;
+    return S_OK;
+  }
   switch (vt) {
-    case VT_UI1:
-      hr = ToInteger(d, 0, 255, &v);
-      out->bVal = static_cast<BYTE>(v);
+    case VT_BOOL:
+      out->boolVal = n.IsZero() ? VARIANT_FALSE : VARIANT_TRUE;
       break;
-    case VT_I2:
-      hr = ToInteger(d, -32768, 32767, &v);
-      out->iVal = static_cast<SHORT>(v);
+    case VT_R4: {
+      double d = n.AsDouble();
+      if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) return DISP_E_OVERFLOW;
+      out->fltVal = static_cast<float>(d);
       break;
-    case VT_I4:
-      hr = ToInteger(d, -2147483648.0, 2147483647.0, &v);
-      out->lVal = static_cast<LONG>(v);
-      break;
+    }
     case VT_R8:
-      out->dblVal = d;
+      out->dblVal = n.AsDouble();
       break;
-    case VT_CY:
-      if (src.vt != VT_BSTR && src.vt != VT_R8) {
-        out->cyVal.int64 = static_cast<LONGLONG>(d) * 10000;
+    case VT_CY: {
+      const LONGLONG kMaxUnits = std::numeric_limits<LONGLONG>::max() / 10000;
+      if (n.kind == Number::kCurrency) {
+        out->cyVal.int64 = n.i;
+      } else if (n.kind == Number::kSigned) {
+        if (n.i > kMaxUnits || n.i < -kMaxUnits) return DISP_E_OVERFLOW;
+        out->cyVal.int64 = n.i * 10000;
+      } else if (n.kind == Number::kUnsigned) {
+        if (n.u > static_cast<ULONGLONG>(kMaxUnits)) return DISP_E_OVERFLOW;
+        out->cyVal.int64 = static_cast<LONGLONG>(n.u) * 10000;
       } else {
-        double scaled = RoundEven(d * 10000.0);
+        double scaled = RoundEven(n.d * 10000.0);
         if (!(scaled >= -9.2e18 && scaled <= 9.2e18)) return DISP_E_OVERFLOW;
         out->cyVal.int64 = static_cast<LONGLONG>(scaled);
       }
       break;
+    }
     default:
       return DISP_E_TYPEMISMATCH;
   }
-  if (FAILED(hr)) return hr;
   out->vt = vt;
   return S_OK;
 }

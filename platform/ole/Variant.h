@@ -88,9 +88,17 @@ struct VARIANT {
     CHAR cVal;
     USHORT uiVal;
     ULONG ulVal;
+    ULONGLONG ullVal;
     INT intVal;
     UINT uintVal;
     BYTE* pbVal;
+    CHAR* pcVal;
+    USHORT* puiVal;
+    ULONG* pulVal;
+    LONGLONG* pllVal;
+    ULONGLONG* pullVal;
+    INT* pintVal;
+    UINT* puintVal;
     SHORT* piVal;
     LONG* plVal;
     FLOAT* pfltVal;
@@ -142,8 +150,12 @@ HRESULT VariantClear(VARIANTARG* pvarg);
 HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc);
 // Copies, following one level of reference.
 HRESULT VariantCopyInd(VARIANT* pvarDest, const VARIANTARG* pvargSrc);
-// Converts between VT_EMPTY, VT_I2, VT_I4, VT_UI1, VT_R8, VT_CY, VT_BOOL,
-// VT_BSTR, VT_DISPATCH and VT_UNKNOWN (a by-reference source is followed).
-// DISP_E_TYPEMISMATCH for pairs that do not convert, DISP_E_OVERFLOW for
-// values out of the target's range; the destination is then left unchanged.
+// Converts among VT_EMPTY, the integers (VT_I1, VT_UI1, VT_I2, VT_UI2,
+// VT_I4, VT_UI4, VT_INT, VT_UINT, VT_I8, VT_UI8), VT_R4, VT_R8, VT_CY,
+// VT_BOOL and VT_BSTR, and between VT_DISPATCH and VT_UNKNOWN (a
+// by-reference source is followed). Integers convert exactly; a fraction
+// rounds half to even; VARIANT_TRUE is -1, so an unsigned type gets all its
+// bits (255 for VT_UI1). DISP_E_TYPEMISMATCH for pairs that do not convert,
+// DISP_E_OVERFLOW for values out of the target's range; the destination is
+// then left unchanged.
 HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags, VARTYPE vt);

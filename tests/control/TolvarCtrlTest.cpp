@@ -147,6 +147,47 @@ TEST_F(TolvarCtrlTest, ReadOnlyPropertiesRefuseToBeSet) {
   EXPECT_EQ(CTL_E_SETNOTSUPPORTED, static_cast<HRESULT>(0x800A017F));
 }
 
+// Hosts in C#, Python or Qt pass floats, unsigned and 64-bit values to the
+// colour and count properties and to method arguments.
+TEST_F(TolvarCtrlTest, PropertiesAndArgumentsTakeEveryNumericType) {
+  auto make = [](VARTYPE vt, void (*set)(VARIANT&)) {
+    Var v;
+    v.v.vt = vt;
+    set(v.v);
+    return v;
+  };
+  const struct {
+    const char* what;
+    Var value;
+    HRESULT hr;
+    LONG stored;
+  } cases[] = {
+      {"a float", make(VT_R4, [](VARIANT& v) { v.fltVal = 12345.0f; }), S_OK, 12345},
+      {"a float, half to even", make(VT_R4, [](VARIANT& v) { v.fltVal = 2.5f; }), S_OK, 2},
+      {"an unsigned long", make(VT_UI4, [](VARIANT& v) { v.ulVal = 0x00ABCDEF; }), S_OK, 0x00ABCDEF},
+      {"an int", make(VT_INT, [](VARIANT& v) { v.intVal = 77; }), S_OK, 77},
+      {"an unsigned int", make(VT_UINT, [](VARIANT& v) { v.uintVal = 88; }), S_OK, 88},
+      {"a char", make(VT_I1, [](VARIANT& v) { v.cVal = -5; }), S_OK, -5},
+      {"an unsigned short", make(VT_UI2, [](VARIANT& v) { v.uiVal = 60000; }), S_OK, 60000},
+      {"a long long", make(VT_I8, [](VARIANT& v) { v.llVal = 1 << 20; }), S_OK, 1 << 20},
+      {"an unsigned long long", make(VT_UI8, [](VARIANT& v) { v.ullVal = 99; }), S_OK, 99},
+      {"a double beyond 32 bits", make(VT_R8, [](VARIANT& v) { v.dblVal = 1e10; }), DISP_E_OVERFLOW, 99},
+      {"an unsigned long beyond a long", make(VT_UI4, [](VARIANT& v) { v.ulVal = 0xFFFFFFFF; }), DISP_E_OVERFLOW, 99},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(d().Put(u"FixBackColor", c.value).hr, c.hr);
+    EXPECT_EQ(GetLong(u"FixBackColor"), c.stored);
+  }
+  Var twenty = make(VT_UI8, [](VARIANT& v) { v.ullVal = 20; });
+  EXPECT_EQ(d().Put(u"UndoMax", twenty).hr, S_OK);
+  EXPECT_EQ(GetLong(u"UndoMax"), 20);
+  ASSERT_EQ(m_p->m_buffer.Assign(reinterpret_cast<const BYTE*>("abcdef"), 6), TRUE);
+  Var bytes = Var::Array(VT_UI1, 4);
+  Answer got = d().Call(u"GetData", {bytes, make(VT_R4, [](VARIANT& v) { v.fltVal = 4.0f; })});
+  EXPECT_EQ(got.hr, S_OK);
+}
+
 TEST_F(TolvarCtrlTest, RunModeGettersDoNotAnswerAtDesignTime) {
   CTestSite design(0);
   m_p->SetClientSite(&design);
