@@ -10,9 +10,11 @@
 // (caret and selection), HexEditNav.cpp (keys and caret moves),
 // HexEditScroll.cpp (scrolling), HexEditMouse.cpp (mouse and auto-scroll),
 // HexEditTyping.cpp (typing, deleting, the input method), HexEditEdit.cpp
-// (the edit primitive), SjisClassify.cpp (classification); the commands in
+// (the edit primitive), SjisClassify.cpp (classification),
+// HexEditAccessible.cpp (what a screen reader is told); the commands in
 // ../commands, read from its command table (CommandTable.h), and the search
-// in ../search. The pure arithmetic is in ViewLayout.h and CaretStep.h.
+// in ../search. The pure arithmetic is in ViewLayout.h and CaretStep.h, what
+// a row shows in RowText.h.
 #pragma once
 #include <vector>
 
