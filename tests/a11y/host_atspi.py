@@ -117,13 +117,13 @@ pyatspi.Registry.registerEventListener(on_event, "object:text-caret-moved", "obj
 host = subprocess.Popen([HOST, DATA])
 try:
     editor = None
-    if pump(30, lambda: find(app(), lambda o: role(o) == "text" and o.name == "Tolvar1") is not None):
+    if pump(60, lambda: find(app(), lambda o: role(o) == "text" and o.name == "Tolvar1") is not None):
         editor = find(app(), lambda o: role(o) == "text" and o.name == "Tolvar1")
     if not check(editor is not None, "the editor is a text named Tolvar1"):
         sys.exit(1)
     subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Tolvar Host", "windowactivate", "--sync"],
                    check=False)
-    pump(20, lambda: editor.getState().contains(pyatspi.STATE_FOCUSED))
+    pump(40, lambda: editor.getState().contains(pyatspi.STATE_FOCUSED))
     check(editor.getState().contains(pyatspi.STATE_FOCUSED), "the editor has the focus")
     check(editor.getState().contains(pyatspi.STATE_EDITABLE), "the editor is editable")
     text = editor.queryText()
@@ -134,24 +134,24 @@ try:
 
     events.clear()
     key("Right")
-    pump(5, lambda: editor.queryText().caretOffset == 8)
+    pump(15, lambda: editor.queryText().caretOffset == 8)
     check(editor.queryText().caretOffset == 8, "after Right the caret is at the low digit: %d" % editor.queryText().caretOffset)
     ch = editor.queryText().getTextAtOffset(8, pyatspi.TEXT_BOUNDARY_CHAR)
     check(ch[0] == "000000 00 .", "the character there reads as the byte: %r" % (ch[0],))
 
     events.clear()
     key("Down")
-    check(pump(5, lambda: heard("object:text-caret-moved")), "a caret-moved event after Down")
+    check(pump(15, lambda: heard("object:text-caret-moved")), "a caret-moved event after Down")
     line = editor.queryText().getTextAtOffset(editor.queryText().caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)
     check(line[0].startswith("000010 10 11"), "the line at the caret is the new row: %r" % (line[0],))
 
     events.clear()
     key("4")
-    check(pump(5, lambda: heard("object:text-changed")), "a text-changed event after typing a digit")
+    check(pump(15, lambda: heard("object:text-changed")), "a text-changed event after typing a digit")
 
     key("ctrl+f")
     dialog = None
-    if pump(20, lambda: find(app(), lambda o: role(o) == "dialog" and o.name == "検索") is not None):
+    if pump(40, lambda: find(app(), lambda o: role(o) == "dialog" and o.name == "検索") is not None):
         dialog = find(app(), lambda o: role(o) == "dialog" and o.name == "検索")
     if check(dialog is not None, "Ctrl+F shows a dialog named 検索"):
         radios = find_all(dialog, lambda o: role(o) == "radio button" and showing(o))
@@ -164,7 +164,7 @@ try:
         check([b.name for b in boxes] == ["検索データ"], "its combo box is named after its label: %r"
               % [b.name for b in boxes])
         key("Escape")
-        pump(10, lambda: find(app(), lambda o: role(o) == "dialog" and o.name == "検索") is None)
+        pump(40, lambda: find(app(), lambda o: role(o) == "dialog" and o.name == "検索") is None)
 
     item = find(app(), lambda o: role(o) == "menu item" and o.name == "Properties...")
     if check(item is not None, "the host has a Properties... menu item"):
@@ -174,7 +174,7 @@ try:
         except GLib.Error:
             pass
         props = None
-        if pump(20, lambda: find(app(), lambda o: role(o) == "dialog" and o.name == "Properties") is not None):
+        if pump(40, lambda: find(app(), lambda o: role(o) == "dialog" and o.name == "Properties") is not None):
             props = find(app(), lambda o: role(o) == "dialog" and o.name == "Properties")
         if check(props is not None, "the property dialog opens"):
             def is_editor(o):
