@@ -68,12 +68,12 @@ BOOL CHostForm::CreateForm(int cx, int cy, std::string* pError) {
     return FALSE;
   }
   // A control without events is still hosted; the script says why it hears none.
-  m_events.Connect(m_pSite->GetDispatch(), nullptr);
+  m_events.Listen(m_pSite->GetDispatch(), nullptr);
   return TRUE;
 }
 
 void CHostForm::CloseForm() {
-  m_events.Disconnect();
+  m_events.Stop();
   if (m_pSite) m_pSite->Close();
   m_pSite.reset();
   if (m_hWnd) DestroyWindow();
@@ -207,10 +207,10 @@ BOOL CHostForm::LoadForm(const std::string& path, std::string* pError) {
   // The old control's going takes the thread's caret with it: the focus
   // waits on the form meanwhile, so that the new editor makes its own after.
   if (bFocusHere) ::SetFocus(m_hWnd);
-  m_events.Disconnect();
+  m_events.Stop();
   m_pSite->Close();
   m_pSite = std::move(site);
-  m_events.Connect(m_pSite->GetDispatch(), nullptr);
+  m_events.Listen(m_pSite->GetDispatch(), nullptr);
   m_bCarriedModified = bModified;
   giveFocus(bFocusHere ? ControlWindow() : hFocus);
   return TRUE;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "ole/InterfacePtr.h"
+#include "ole/OleObject.h"
 
 CConnectionPoint::CConnectionPoint(IConnectionPointContainer* pOwner, const IID* piid) : m_pOwner(pOwner), m_piid(piid) {}
 
@@ -195,4 +196,61 @@ BOOL AfxConnectionUnadvise(IUnknown* pUnkSrc, REFIID iid, IUnknown* pUnkSink, BO
     return FALSE;
   }
   return TRUE;
+}
+
+CEventSink::~CEventSink() { Disconnect(); }
+
+BOOL CEventSink::Connect(IUnknown* pUnkSrc) {
+  Disconnect();
+  CInterfacePtr<IProvideClassInfo2> pci;
+  IID iid = IID_NULL;
+  if (!pUnkSrc || FAILED(pUnkSrc->QueryInterface(IID_IProvideClassInfo2, pci.Out())) || !pci ||
+      FAILED(pci->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &iid)))
+    return FALSE;
+  // The point asks the sink for this interface.
+  m_iid = iid;
+  if (!AfxConnectionAdvise(pUnkSrc, iid, static_cast<IDispatch*>(this), TRUE, &m_dwCookie)) {
+    m_iid = IID_NULL;
+    m_dwCookie = 0;
+    return FALSE;
+  }
+  m_pSrc = CInterfacePtr<IUnknown>::Share(pUnkSrc);
+  return TRUE;
+}
+
+void CEventSink::Disconnect() {
+  if (m_pSrc && m_dwCookie) AfxConnectionUnadvise(m_pSrc, m_iid, static_cast<IDispatch*>(this), TRUE, m_dwCookie);
+  m_dwCookie = 0;
+  m_iid = IID_NULL;
+  m_pSrc.Release();
+}
+
+HRESULT CEventSink::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (riid != IID_IUnknown && riid != IID_IDispatch && (riid == IID_NULL || riid != m_iid)) return E_NOINTERFACE;
+  *ppv = static_cast<IDispatch*>(this);
+  return S_OK;
+}
+
+HRESULT CEventSink::GetTypeInfoCount(UINT* pctinfo) {
+  if (!pctinfo) return E_POINTER;
+  *pctinfo = 0;
+  return S_OK;
+}
+
+HRESULT CEventSink::GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) {
+  if (ppTInfo) *ppTInfo = nullptr;
+  return DISP_E_BADINDEX;
+}
+
+HRESULT CEventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT cNames, LCID, DISPID* rgDispId) {
+  for (UINT i = 0; rgDispId && i < cNames; ++i) rgDispId[i] = DISPID_UNKNOWN;
+  return DISP_E_UNKNOWNNAME;
+}
+
+HRESULT CEventSink::Invoke(DISPID dispIdMember, REFIID, LCID, WORD, DISPPARAMS* pDispParams, VARIANT*, EXCEPINFO*,
+                           UINT*) {
+  OnEvent(dispIdMember, pDispParams);
+  return S_OK;
 }

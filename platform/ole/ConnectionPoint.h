@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ole/Dispatch.h"
+#include "ole/InterfacePtr.h"
 
 inline constexpr IID IID_IConnectionPointContainer = {
     0xB196B284, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
@@ -126,4 +127,43 @@ class CConnectionPoint final : public IConnectionPoint {
   const IID* m_piid;
   std::vector<Sink> m_sinks;
   DWORD m_dwNextCookie = 1;
+};
+
+// Ours: a container's sink for an object's events. Connect finds the
+// object's default event interface (IProvideClassInfo2) and connects to its
+// point; the sink then answers that interface (and IUnknown, IDispatch) and
+// hands each event's dispatch id to OnEvent. It belongs to its owner, so
+// references do not count; it lets go of the object when it goes.
+class CEventSink : public IDispatch {
+ public:
+  CEventSink() = default;
+  virtual ~CEventSink();
+  CEventSink(const CEventSink&) = delete;
+  CEventSink& operator=(const CEventSink&) = delete;
+
+  // Listens to pUnkSrc (and no longer to the one before); FALSE when the
+  // object names no event interface or its point does not take the sink.
+  BOOL Connect(IUnknown* pUnkSrc);
+  void Disconnect();
+  BOOL IsConnected() const { return m_dwCookie != 0; }
+  // The object listened to (null when none) and its event interface.
+  IUnknown* GetSource() const { return m_pSrc; }
+  const IID& GetEventIID() const { return m_iid; }
+
+  STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
+  STDMETHOD_(ULONG, AddRef)() override { return 2; }
+  STDMETHOD_(ULONG, Release)() override { return 1; }
+  STDMETHOD(GetTypeInfoCount)(UINT* pctinfo) override;
+  STDMETHOD(GetTypeInfo)(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
+  STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override;
+  STDMETHOD(Invoke)(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                    VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
+
+ protected:
+  virtual void OnEvent(DISPID dispid, DISPPARAMS* pParams) = 0;
+
+ private:
+  CInterfacePtr<IUnknown> m_pSrc;
+  IID m_iid = IID_NULL;
+  DWORD m_dwCookie = 0;
 };

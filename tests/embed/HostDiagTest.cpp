@@ -39,7 +39,7 @@ TEST(HostDiagnostics, AModuleWithoutTheInterfaceIsNamedAndTheScriptGoesOn) {
   std::string expected;
   for (int i = 0; i < 4; ++i) expected += kLacks.dump() + "\n";
   // A control without events is hosted all the same; the form hears none.
-  expected += R"({"ok":false,"error":"the control names no event interface"})" "\n";
+  expected += R"({"ok":false,"error":"the control offers no events to connect to"})" "\n";
   expected += R"({"ok":true,"usermode":false})" "\n";
   EXPECT_EQ(r.out, expected);
 }

@@ -227,4 +227,40 @@ TEST(ConnectionPoint, TheClassLibrarysHelpersCountTheSinkOrNot) {
   c->Release();
 }
 
+class CHeardSink : public CEventSink {
+ public:
+  std::vector<DISPID> heard;
+
+ protected:
+  void OnEvent(DISPID dispid, DISPPARAMS*) override { heard.push_back(dispid); }
+};
+
+class CSilentCtrl : public CEventCtrl {
+ public:
+  CSilentCtrl() { InitializeIIDs(&kPrimaryIid, nullptr); }
+};
+
+TEST(ConnectionPoint, AnEventSinkFindsTheDefaultEventInterfaceAndLetsGo) {
+  CEventCtrl* c = new CEventCtrl;
+  CSilentCtrl* silent = new CSilentCtrl;
+  {
+    CHeardSink sink;
+    EXPECT_FALSE(sink.Connect(silent->Unknown()));
+    EXPECT_FALSE(sink.Connect(nullptr));
+    ASSERT_TRUE(sink.Connect(c->Unknown()));
+    EXPECT_EQ(sink.GetEventIID(), kEventsIid);
+    c->Ping();
+    EXPECT_EQ(sink.heard, std::vector<DISPID>{7});
+    sink.Disconnect();
+    EXPECT_FALSE(sink.IsConnected());
+    c->Ping();
+    EXPECT_EQ(sink.heard.size(), 1u);
+    // Connected again, then gone with the sink: the control holds nothing of it.
+    ASSERT_TRUE(sink.Connect(c->Unknown()));
+  }
+  c->Ping();
+  silent->Release();
+  c->Release();
+}
+
 }  // namespace
