@@ -4,6 +4,7 @@
 
 #include "base/MessageBox.h"
 #include "ui/Internal_p.h"
+#include "ui/Queue_p.h"
 
 int PresentMessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 
@@ -36,6 +37,9 @@ bool StartOnThisThread() {
   SetMessageBoxPresenter(&PresentMessageBox);
   RegisterControlClasses();
   StartAccessibility();
+  // From the start: in a program that runs Qt's own loop and never asks for
+  // a message, the windows' paints and input wait for this pump.
+  StartQtPump();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "ui/Internal_p.h"
+#include "ui/QtWindow.h"
 
 namespace ui {
 namespace {
@@ -73,3 +74,8 @@ HWND FindWindowToPaint(HWND filter, const std::set<HWND>* skip) {
 }
 
 }  // namespace ui
+
+QWidget* UiWindowWidget(HWND hWnd) {
+  ui::Window* w = ui::FromHandle(hWnd);
+  return w ? w->widget : nullptr;
+}
