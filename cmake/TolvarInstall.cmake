@@ -6,6 +6,8 @@
 #   share/tolvar/translations   the host's translations
 #   lib/        the platform library, and lib/cmake/Tolvar the package
 #   include/tolvar/{base,ole,ui}   the public headers, the Win32/OLE-style surface
+#   include/tolvar/widget, lib/ and lib/qt6/plugins/designer   the Qt widget
+#               (Tolvar::widget, a component of the package) and its Designer plugin
 #   share/applications, share/icons   the host's menu entry and icon
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -91,6 +93,14 @@ function(_tolvar_install)
       endforeach()
     endif()
   endforeach()
+
+  # The Qt widget: a component of its own, so that a container that wants
+  # only the platform needs no Qt to find the package.
+  install(TARGETS tolvarwidget EXPORT TolvarWidgetTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/widget/TolvarWidget.h DESTINATION ${TOLVAR_INSTALL_INCLUDEDIR}/widget)
+  install(TARGETS tolvardesigner LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qt6/plugins/designer)
+  install(EXPORT TolvarWidgetTargets NAMESPACE Tolvar:: DESTINATION ${TOLVAR_INSTALL_CMAKEDIR})
+  list(APPEND installed tolvarwidget tolvardesigner)
 
   add_custom_target(tolvar-installed)
   add_dependencies(tolvar-installed ${installed})

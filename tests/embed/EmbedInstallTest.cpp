@@ -113,8 +113,12 @@ TEST(EmbedInstall, ThePublicHeadersCompileEachAloneWithoutQt) {
   ASSERT_FALSE(prefix.empty());
   std::string include = prefix + "/include/tolvar";
   std::vector<std::string> headers;
+  // The Qt widget's header is Qt code by nature; the qt-form example
+  // compiles it with Qt.
   for (const auto& e : fs::recursive_directory_iterator(include))
-    if (e.is_regular_file()) headers.push_back(fs::relative(e.path(), include).string());
+    if (e.is_regular_file() && fs::relative(e.path(), include).begin()->string() != "widget")
+      headers.push_back(fs::relative(e.path(), include).string());
+  EXPECT_TRUE(fs::exists(include + "/widget/TolvarWidget.h"));
   std::sort(headers.begin(), headers.end());
   // The surface a container uses is there; the internal names are not.
   for (const char* h : {"ui/WinUser.h", "ui/Wnd.h", "ole/ControlSite.h", "ole/Dispatch.h", "base/Registry.h"})
