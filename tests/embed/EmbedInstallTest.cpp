@@ -16,16 +16,6 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-// The tree installed into dir/stage; moved to dir/prefix when asked.
-std::string Install(const CTempFolder& dir, bool bMove) {
-  Ran r = Sh(Quoted(TOLVAR_CMAKE) + " --install " + Quoted(TOLVAR_BUILD_DIR) + " --prefix " + Quoted(dir / "stage"));
-  EXPECT_EQ(r.code, 0) << r.out << r.err;
-  if (r.code != 0) return "";
-  if (!bMove) return dir / "stage";
-  fs::rename(dir / "stage", dir / "prefix");
-  return dir / "prefix";
-}
-
 std::vector<json> Answers(const std::string& out) {
   std::vector<json> list;
   size_t start = 0;
@@ -42,13 +32,8 @@ TEST(EmbedInstall, AContainerBuiltAgainstThePackageCreatesTheControlAndLoadsAFil
   CTempPrefix dir;  // also the registry the container and the tools use
   std::string prefix = Install(dir, true);
   ASSERT_FALSE(prefix.empty());
-  std::string build = dir / "container";
-  Ran conf = Sh(Quoted(TOLVAR_CMAKE) + " -S " + Quoted(TOLVAR_TEST_SOURCE_DIR "/examples/container") + " -B " +
-                Quoted(build) + " -DCMAKE_PREFIX_PATH=" + Quoted(prefix) + " -DCMAKE_CXX_COMPILER=" +
-                Quoted(TOLVAR_CXX) + " -DCMAKE_BUILD_TYPE=" + TOLVAR_BUILD_TYPE);
-  ASSERT_EQ(conf.code, 0) << conf.out << conf.err;
-  Ran make = Sh(Quoted(TOLVAR_CMAKE) + " --build " + Quoted(build));
-  ASSERT_EQ(make.code, 0) << make.out << make.err;
+  std::string build = BuildExample(dir, "container", prefix);
+  ASSERT_FALSE(build.empty());
   std::string container = Quoted(build + "/tolvar-container");
   std::string data = dir / "data.bin";
   WriteNativeFile(data, std::string("\x82\xa0" "ABC\x00\xff", 7));
