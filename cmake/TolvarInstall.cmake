@@ -1,19 +1,24 @@
-# What `cmake --install BUILD --prefix P` puts into P, laid out like the
-# build's own bin/ and lib/, with run paths relative to the files
-# ($ORIGIN/../lib), so the prefix can be moved as a whole:
-#   bin/        the programs and Tolvar.ocx (the host finds it beside itself),
-#               with the control's help Tolvar.hlp
-#   share/tolvar/translations   the host's translations
-#   lib/        the platform library, and lib/cmake/Tolvar the package
-#   include/tolvar/{base,ole,ui}   the public headers, the Win32/OLE-style surface
-#   include/tolvar/widget, lib/ and lib/qt6/plugins/designer   the Qt widget
-#               (Tolvar::widget, a component of the package) and its Designer plugin
-#   share/applications, share/icons   the host's menu entry and icon
-include(GNUInstallDirs)
+# What `cmake --install BUILD` puts into the prefix (the folders of
+# cmake/TolvarLayout.cmake), with run paths relative to the files, so the
+# prefix can be staged (DESTDIR) or moved as a whole:
+#   BINDIR                      the programs (host, tools, installer, uninstaller)
+#   LIBDIR                      libtolvarplatform.so.1, LIBDIR/cmake/Tolvar the
+#                               CMake package, LIBDIR/pkgconfig/tolvar.pc
+#   LIBDIR/tolvar               Tolvar.ocx, the control module, and its help Tolvar.hlp
+#   INCLUDEDIR/tolvar/{base,ole,ui}   the public headers, the Win32/OLE-style surface
+#   INCLUDEDIR/tolvar/widget, LIBDIR and LIBDIR/qt6/plugins/designer   the Qt
+#                               widget (Tolvar::widget, a component of the
+#                               package) and its Designer plugin
+#   DATADIR/applications, icons, metainfo, man/man1, doc/tolvar
+#                               the host's menu entry, icons and AppStream
+#                               file, the manual pages, the licence;
+#                               DATADIR/tolvar/translations the host's translations
+# Nothing is written into the build tree while installing.
 include(CMakePackageConfigHelpers)
 
 set(TOLVAR_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/tolvar)
 set(TOLVAR_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tolvar)
+set(TOLVAR_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # Inside the tree the package's names work too (examples/ use them).
 add_library(Tolvar::platform ALIAS tolvarplatform)
@@ -28,12 +33,17 @@ endif()
 # internal ones: a header that includes Qt belongs to platform/ui alone and is
 # named *_p.h or kept in an internal/ folder (not globbed here); one that
 # includes Qt under another name is left out by the check of
-# cmake/TolvarLiterals.cmake, so no list needs keeping.
+# cmake/TolvarLiterals.cmake; one that only the platform, its tools and the
+# tests use says so in a line of its own starting "// Not installed".
 function(_tolvar_install_headers)
   foreach(area base ole ui)
     file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/${area}/*.h)
     foreach(header IN LISTS headers)
       if(header MATCHES "_p\\.h$")
+        continue()
+      endif()
+      file(STRINGS ${header} internal REGEX "^// Not installed" LIMIT_COUNT 1)
+      if(internal)
         continue()
       endif()
       _tolvar_includes_qt(${header} qt)
@@ -44,55 +54,71 @@ function(_tolvar_install_headers)
   endforeach()
 endfunction()
 
-# The host's menu entry names the installed program by its full path, which
-# is known only when installing (--prefix), so it is written then.
-function(_tolvar_install_desktop_entry)
-  set(src ${PROJECT_SOURCE_DIR}/host/tolvar-host.desktop.in)
-  # One file per prefix, so that installs into several prefixes at once do
-  # not write the same file.
-  set(outdir ${CMAKE_CURRENT_BINARY_DIR}/install)
-  install(CODE "
-    set(TOLVAR_HOST_EXEC \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tolvar-host\")
-    string(MD5 _tolvar_key \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-    set(_tolvar_out \"${outdir}/\${_tolvar_key}/tolvar-host.desktop\")
-    configure_file(\"${src}\" \"\${_tolvar_out}\" @ONLY)
-    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE FILES \"\${_tolvar_out}\")
-  ")
-  install(FILES ${PROJECT_SOURCE_DIR}/host/tolvar-host.svg
+# The host's menu entry names the program by name, as a distribution installs
+# it, so it is the same file for every prefix; its icons are the SVG, the
+# PNGs made from it (platform/ui) and the symbolic variant.
+function(_tolvar_install_desktop_files)
+  install(FILES ${PROJECT_SOURCE_DIR}/host/org.tolvar.Host.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/platform/ui/icons/org.tolvar.Host.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  install(FILES ${PROJECT_SOURCE_DIR}/platform/ui/icons/org.tolvar.Host-symbolic.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/symbolic/apps)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/share/icons/hicolor/
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor FILES_MATCHING PATTERN "*.png")
 endfunction()
 
+# tolvar.pc: the platform library for a build without CMake. Its folders are
+# relative to its own place (${pcfiledir}), so it moves with the prefix.
+function(_tolvar_write_pkgconfig out)
+  file(RELATIVE_PATH to_prefix ${CMAKE_INSTALL_PREFIX}/${TOLVAR_INSTALL_PKGCONFIGDIR} ${CMAKE_INSTALL_PREFIX})
+  string(REGEX REPLACE "/$" "" to_prefix "${to_prefix}")
+  foreach(dir LIBDIR INCLUDEDIR BINDIR)
+    if(IS_ABSOLUTE ${CMAKE_INSTALL_${dir}})
+      set(PC_${dir} ${CMAKE_INSTALL_${dir}})
+    else()
+      set(PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+    endif()
+  endforeach()
+  set(PC_PREFIX "\${pcfiledir}/${to_prefix}")
+  set(PC_MODULEDIR "\${libdir}/${TOLVAR_MODULE_FOLDER_NAME}")
+  set(PC_LIBS "-L\${libdir} -ltolvarplatform")
+  if(TOLVAR_SANITIZE)
+    string(APPEND PC_LIBS " -fsanitize=address,undefined")
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/tolvar.pc.in ${out} @ONLY)
+endfunction()
+
+# The targets that `cmake --install` installs, by folder; a test that installs
+# builds them first (tolvar-installed).
 function(_tolvar_install)
-  # Built before a test installs (tests/embed).
-  set(installed tolvarplatform Tolvar tolvarregsvr tolvar-host tolvarreg tolvarrc Winhlp32)
+  set(programs tolvarregsvr tolvar-host tolvarreg tolvarrc Winhlp32)
+  # The installer and the uninstaller, once their folders are part of the build.
+  foreach(target galverin dornelk)
+    if(TARGET ${target})
+      list(APPEND programs ${target})
+    endif()
+  endforeach()
   install(TARGETS tolvarplatform EXPORT TolvarTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
           INCLUDES DESTINATION ${TOLVAR_INSTALL_INCLUDEDIR})
   set_target_properties(tolvarplatform PROPERTIES EXPORT_NAME platform)
-  install(TARGETS Tolvar EXPORT TolvarTargets LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+  tolvar_relative_rpath(Tolvar ${TOLVAR_INSTALL_MODULEDIR})
+  install(TARGETS Tolvar EXPORT TolvarTargets LIBRARY DESTINATION ${TOLVAR_INSTALL_MODULEDIR})
   # The control's help beside it, where a container finds it (the host's F1).
+  set(help)
   if(TARGET tolvar-help)
-    install(FILES $<TARGET_FILE_DIR:Tolvar>/Tolvar.hlp DESTINATION ${CMAKE_INSTALL_BINDIR})
-    list(APPEND installed tolvar-help)
+    install(FILES $<TARGET_FILE_DIR:Tolvar>/Tolvar.hlp DESTINATION ${TOLVAR_INSTALL_MODULEDIR})
+    set(help tolvar-help)
   endif()
   set_target_properties(Tolvar PROPERTIES EXPORT_NAME ocx)
+  foreach(program IN LISTS programs)
+    tolvar_relative_rpath(${program} ${CMAKE_INSTALL_BINDIR})
+  endforeach()
   install(TARGETS tolvarregsvr EXPORT TolvarTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   set_target_properties(tolvarregsvr PROPERTIES EXPORT_NAME regsvr)
-  install(TARGETS tolvar-host tolvarreg tolvarrc Winhlp32 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # The installer and the uninstaller, once their folders are part of the build.
-  get_property(subdirs DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
-  foreach(dir installer uninstaller)
-    if(${PROJECT_SOURCE_DIR}/${dir} IN_LIST subdirs)
-      get_property(targets DIRECTORY ${PROJECT_SOURCE_DIR}/${dir} PROPERTY BUILDSYSTEM_TARGETS)
-      foreach(target IN LISTS targets)
-        get_target_property(type ${target} TYPE)
-        if(type STREQUAL "EXECUTABLE")
-          install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-          list(APPEND installed ${target})
-        endif()
-      endforeach()
-    endif()
-  endforeach()
+  list(REMOVE_ITEM programs tolvarregsvr)
+  install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   # The Qt widget: a component of its own, so that a container that wants
   # only the platform needs no Qt to find the package.
@@ -102,14 +128,27 @@ function(_tolvar_install)
   install(EXPORT TolvarWidgetTargets NAMESPACE Tolvar:: DESTINATION ${TOLVAR_INSTALL_CMAKEDIR})
   list(APPEND installed tolvarwidget tolvardesigner)
 
+  # The Qt widget: a component of its own, so that a container that wants
+  # only the platform needs no Qt to find the package.
+  set(widget)
+  if(TARGET tolvarwidget)
+    tolvar_relative_rpath(tolvarwidget ${CMAKE_INSTALL_LIBDIR})
+    tolvar_relative_rpath(tolvardesigner ${CMAKE_INSTALL_LIBDIR}/qt6/plugins/designer)
+    install(TARGETS tolvarwidget EXPORT TolvarWidgetTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/widget/TolvarWidget.h DESTINATION ${TOLVAR_INSTALL_INCLUDEDIR}/widget)
+    install(TARGETS tolvardesigner LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qt6/plugins/designer)
+    install(EXPORT TolvarWidgetTargets NAMESPACE Tolvar:: DESTINATION ${TOLVAR_INSTALL_CMAKEDIR})
+    set(widget tolvarwidget tolvardesigner)
+  endif()
+
   add_custom_target(tolvar-installed)
-  add_dependencies(tolvar-installed ${installed})
+  add_dependencies(tolvar-installed tolvarplatform Tolvar tolvarregsvr ${programs} ${help} ${widget})
 
   _tolvar_install_headers()
-  _tolvar_install_desktop_entry()
+  _tolvar_install_desktop_files()
 
   install(EXPORT TolvarTargets NAMESPACE Tolvar:: DESTINATION ${TOLVAR_INSTALL_CMAKEDIR})
-  set(TOLVAR_OCX_FILE ${CMAKE_INSTALL_BINDIR}/Tolvar.ocx)
+  set(TOLVAR_OCX_FILE ${TOLVAR_INSTALL_MODULEDIR}/Tolvar.ocx)
   set(TOLVAR_INCLUDE_DIR ${TOLVAR_INSTALL_INCLUDEDIR})
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TolvarConfig.cmake.in
                                 ${CMAKE_CURRENT_BINARY_DIR}/install/TolvarConfig.cmake
@@ -120,6 +159,8 @@ function(_tolvar_install)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/install/TolvarConfig.cmake
                 ${CMAKE_CURRENT_BINARY_DIR}/install/TolvarConfigVersion.cmake
           DESTINATION ${TOLVAR_INSTALL_CMAKEDIR})
+  _tolvar_write_pkgconfig(${CMAKE_CURRENT_BINARY_DIR}/install/tolvar.pc)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/install/tolvar.pc DESTINATION ${TOLVAR_INSTALL_PKGCONFIGDIR})
 endfunction()
 
 # Once every folder has made its targets.

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 
 #include "base/CodePage.h"
 #include "base/Module.h"
+#include "base/Paths.h"
 #include "ole/Com.h"
 #include "ole/TypeLib.h"
 
@@ -81,15 +81,6 @@ HRESULT CreateFromModule(const std::string& path, IUnknown** ppUnk, std::string*
 
 }  // namespace
 
-std::string HostProgramFolder() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string p(buf, static_cast<size_t>(n));
-  size_t slash = p.rfind('/');
-  return slash == std::string::npos ? "." : p.substr(0, slash);
-}
-
 HRESULT CreateHostedControl(IUnknown** ppUnk, std::string* pHow, std::string* pError) {
   *ppUnk = nullptr;
   std::string registryError;
@@ -111,7 +102,7 @@ HRESULT CreateHostedControl(IUnknown** ppUnk, std::string* pHow, std::string* pE
     // build's own module still serves.
     registryError = std::string(kHostProgID) + " is registered but does not create (" + HexOf(hr) + "); ";
   }
-  std::string path = HostProgramFolder() + "/Tolvar.ocx";
+  std::string path = GetPackageModuleFolder() + "/Tolvar.ocx";
   std::string error;
   hr = CreateFromModule(path, ppUnk, &error);
   if (SUCCEEDED(hr)) {

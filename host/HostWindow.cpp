@@ -28,6 +28,7 @@
 #include "PropertyDialog.h"
 #include "RecentFiles.h"
 #include "ole/OleCommandTarget.h"
+#include "ui/WinUser.h"
 
 namespace {
 
@@ -379,6 +380,8 @@ int RunHostWindow(int argc, char** argv, const std::string& dataFile, const std:
   QApplication* app = nullptr;
   StartWithDisplay([&] { app = new QApplication(s_argc, argv); });
   app->setQuitOnLastWindowClosed(false);
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.tolvar.Host"));
+  UiUsePackageIcon();
   LoadHostTranslations();
   auto* window = new CHostWindow;
   std::string err;

@@ -2,10 +2,7 @@
 // and the events as signals.
 #include "TolvarWidget.h"
 
-#include <dlfcn.h>
-
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPainter>
@@ -15,6 +12,7 @@
 #include "TolvarWidget_p.h"
 #include "base/CodePage.h"
 #include "base/Module.h"
+#include "base/Paths.h"
 #include "ole/Com.h"
 #include "ole/InterfacePtr.h"
 #include "ole/TypeLib.h"
@@ -25,14 +23,6 @@ namespace {
 const char16_t kProgID[] = u"TOLVAR.TolvarCtrl.1";
 
 QString Hex(qint32 code) { return QString::asprintf("0x%08X", static_cast<unsigned>(code)); }
-
-// The folder of this library, where the installed package's control is
-// found by a path relative to it (TOLVAR_WIDGET_OCX_FROM_LIB).
-QString LibraryFolder() {
-  Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&LibraryFolder), &info) || !info.dli_fname) return {};
-  return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-}
 
 // The creatable class the module's type library describes, as a container
 // knows a control file by its library.
@@ -112,8 +102,8 @@ bool TolvarWidgetPrivate::Create() {
     why = "TOLVAR.TolvarCtrl.1 is not registered or does not create (" + Hex(hr).toStdString() + ")";
     // Unregistered: the module beside the program, else the package's own.
     QStringList candidates = {QCoreApplication::applicationDirPath() + QStringLiteral("/Tolvar.ocx")};
-    QString lib = LibraryFolder();
-    if (!lib.isEmpty()) candidates << QDir::cleanPath(lib + QStringLiteral("/" TOLVAR_WIDGET_OCX_FROM_LIB));
+    std::string modules = GetPackageModuleFolder();
+    if (!modules.empty()) candidates << QString::fromStdString(modules + "/Tolvar.ocx");
     for (const QString& c : candidates) {
       std::string whyNot;
       hr = CreateFromModule(c.toStdString(), &whyNot);

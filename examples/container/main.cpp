@@ -1,10 +1,14 @@
 // A program of your own that embeds the Tolvar control: it creates the
 // control by its ProgID in a window of its own, loads a file into it and
 // prints DataLength. Copy this folder to start; it builds against an
-// installed Tolvar package (find_package(Tolvar)) or inside the Tolvar tree.
+// installed Tolvar package (find_package(Tolvar), or pkg-config's tolvar)
+// or inside the Tolvar tree.
 //
-//   tolvarregsvr PREFIX/bin/Tolvar.ocx      # once: register the control
+//   tolvarregsvr Tolvar.ocx                 # once: register the control
 //   tolvar-container DATAFILE               # prints "DataLength: N"
+//
+// Without CMake:
+//   c++ -std=c++20 main.cpp $(pkg-config --cflags --libs tolvar) -o tolvar-container
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -56,6 +56,10 @@ std::string SearchBareName(const std::string& utf8Name) {
     std::string c = PathToNative(sys) + "/" + utf8Name;
     if (IsFile(c)) return c;
   }
+  // Last, the package's own modules, which are installed apart from the
+  // programs (tolvarregsvr Tolvar.ocx).
+  std::string modules = GetPackageModuleFolder();
+  if (!modules.empty() && IsFile(modules + "/" + utf8Name)) return modules + "/" + utf8Name;
   return std::string();
 }
 

@@ -1,5 +1,6 @@
 // Inside the platform: what the module, resource and version functions need
 // to know about module files (ELF) and about the modules mapped in the process.
+// Not installed: the platform's own.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -12,6 +12,14 @@
 // test can point a process at a fresh prefix.
 std::string GetPrefixFolder();
 
+// Ours: the folders of the package's own files, found from where the platform
+// library is: its programs (the help viewer, the registration tool) and its
+// modules (Tolvar.ocx). In an installation they are the install folders the
+// build was configured with; in the build tree, its bin/. Native, UTF-8;
+// empty when the library cannot tell where it is.
+std::string GetPackageProgramFolder();
+std::string GetPackageModuleFolder();
+
 // True for "X:..." with a drive letter.
 bool IsWindowsPath(LPCSTR path);
 

@@ -16,6 +16,7 @@
 //   id name, zero-terminated (upper case; empty when nameId is set)
 //   zeros up to headerSize, then the data, then zeros up to an 8-byte boundary.
 // Zero bytes between entries (where two runs meet) are skipped.
+// Not installed: the platform and its resource compiler share it.
 #pragma once
 #include <cstddef>
 #include <cstdint>

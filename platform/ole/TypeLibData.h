@@ -1,5 +1,6 @@
 // The parsed form of a type library description, shared by the reader and
 // the registration functions.
+// Not installed: the platform's own.
 #pragma once
 #include <memory>
 #include <string>

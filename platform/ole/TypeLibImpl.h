@@ -1,5 +1,6 @@
 // The in-memory library behind ITypeLib and its type descriptions. Type
 // infos live as long as their library: their references count on it.
+// Not installed: the platform's own.
 #pragma once
 #include <atomic>
 #include <memory>

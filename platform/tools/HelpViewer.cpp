@@ -7,10 +7,12 @@
 #include "HelpWindow.h"
 #include "base/CodePage.h"
 #include "base/Paths.h"
+#include "ui/WinUser.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   CHelpWindow view;
+  UiUsePackageIcon();
   if (argc < 2) {
     view.Browser()->setPlainText(u"ヘルプ ファイルが指定されていません。"_qs);
   } else {

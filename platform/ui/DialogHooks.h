@@ -2,6 +2,7 @@
 // modal dialog (property sheets included) once it is shown and its loop is
 // about to run, and one that answers folder browsers instead of a person.
 // Programs never call these.
+// Not installed: for the testkit and the script mode.
 #pragma once
 #include <functional>
 #include <string>

@@ -1,5 +1,6 @@
 // What the dialog manager, the controls and the property sheets share inside
 // platform/ui.
+// Not installed: the platform's own.
 #pragma once
 #include <cstddef>
 

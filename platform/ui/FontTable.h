@@ -1,6 +1,7 @@
 // The font substitution table: what a face name of the original platform is
 // drawn with here. Kept apart from the Qt sources because its names are code
 // page 932 literals.
+// Not installed: the platform's own.
 #pragma once
 
 namespace ui {

@@ -8,6 +8,7 @@
 // and the widget does its own input. Ordinary windows get a CWindowWidget,
 // which shows the window's surface and turns Qt input into messages.
 #pragma once
+#include <QIcon>
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
@@ -99,6 +100,7 @@ void RemoveWindowHandle(HWND h);
 std::vector<Window*> WindowsWhere(const std::function<bool(const Window&)>& pred);
 HWND FindWindowToPaint(HWND filter, const std::set<HWND>* skip);
 bool StartOnThisThread();    // starts the window system if needed; false off its thread
+QIcon PackageIcon();         // the package's icon, every top-level window carries it
 bool IsUiThread();
 DWORD UiThreadId();
 QWidget* TopLevelWidget(HWND h);

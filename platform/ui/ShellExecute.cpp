@@ -1,6 +1,5 @@
 // Starting a program without a shell: posix_spawn with the parameters as one
 // argument, so nothing in them is interpreted.
-#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,13 +52,6 @@ std::vector<std::string> Spellings(const std::string& name) {
   return v;
 }
 
-// The folder of the platform library itself, where its tools are found.
-std::string PlatformFolder() {
-  Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&ShellExecuteA), &info) || !info.dli_fname) return std::string();
-  return FolderOf(info.dli_fname);
-}
-
 std::string Resolve(const std::string& file) {
   bool hasFolder = file.find('\\') != std::string::npos || file.find('/') != std::string::npos || IsWindowsPath(file.c_str());
   if (hasFolder) {
@@ -76,13 +68,11 @@ std::string Resolve(const std::string& file) {
   std::vector<std::string> names = Spellings(Cp932ToUtf8(file));
   std::string l = Lower(file);
   if (l == "winhlp32" || l == "winhlp32.exe") {
-    // The platform's help viewer, under its own spelling, beside the platform.
+    // The platform's help viewer, under its own spelling, among the
+    // package's programs.
     names.push_back("Winhlp32");
-    std::string lib = PlatformFolder();
-    if (!lib.empty()) {
-      folders.push_back(lib);
-      folders.push_back(lib + "/../bin");
-    }
+    std::string programs = GetPackageProgramFolder();
+    if (!programs.empty()) folders.push_back(programs);
   }
   for (const std::string& f : folders)
     for (const std::string& s : names)

@@ -1,6 +1,8 @@
 // Starting the window system: the thread that first creates a window or
 // registers a class becomes the window-system thread for the process.
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
 
 #include "base/MessageBox.h"
 #include "ui/Internal_p.h"
@@ -32,6 +34,7 @@ bool StartOnThisThread() {
     // The application object stays for the life of the process: at exit the
     // main thread's Qt state is gone before any handler could delete it.
     g_app = new QApplication(g_argc, g_argv);
+    QApplication::setWindowIcon(PackageIcon());
   }
   QApplication::setQuitOnLastWindowClosed(false);
   SetMessageBoxPresenter(&PresentMessageBox);
@@ -43,9 +46,26 @@ bool StartOnThisThread() {
   return true;
 }
 
+// Built into the library (the PNGs made from the SVG at build time), so that a
+// window has it wherever the package lies and whatever icon theme is in use.
+QIcon PackageIcon() {
+  static const QIcon s_icon = [] {
+    QIcon icon;
+    QDirIterator it(QStringLiteral(":/tolvar/icons"), {QStringLiteral("*.png")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) icon.addFile(it.next());
+    return icon;
+  }();
+  return s_icon;
+}
+
 bool IsUiThread() { return g_uiThread.load() != 0 && g_uiThread.load() == GetCurrentThreadId(); }
 DWORD UiThreadId() { return g_uiThread.load(); }
 
 }  // namespace ui
 
 BOOL InitWindowSystem() { return ui::StartOnThisThread() ? TRUE : FALSE; }
+
+void UiUsePackageIcon() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::setWindowIcon(ui::PackageIcon());
+}

@@ -5,6 +5,7 @@
 // calls, the glyph cache, the answering of pop-up menus and message boxes, and
 // the system clipboard as another program sees it. No program's ordinary
 // path calls these.
+// Not installed: for the testkit and the script mode.
 #pragma once
 #include <functional>
 #include <string>

@@ -476,6 +476,10 @@ typedef const SCROLLINFO* LPCSCROLLINFO;
 // program's QApplication when there is one, and installs the window system's
 // message boxes. FALSE when another thread already runs it.
 BOOL InitWindowSystem();
+// Ours: the package's icon on every window of the program that has none of
+// its own, for a Qt program that makes its application object itself (the
+// window system's own application object has it already).
+void UiUsePackageIcon();
 
 // Windows.
 ATOM RegisterClassA(const WNDCLASSA* lpWndClass);

@@ -54,7 +54,11 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
     w->nativeWidget = true;
   }
   if (!parent && pw) w->widget->setWindowFlags(Qt::Window);
-  if (!parent) w->widget->setWindowTitle(QString::fromStdU16String(Cp932ToUtf16(w->text)));
+  if (!parent) {
+    w->widget->setWindowTitle(QString::fromStdU16String(Cp932ToUtf16(w->text)));
+    // Also in a Qt program whose application object has an icon of its own.
+    w->widget->setWindowIcon(PackageIcon());
+  }
   if (w->cls->cursor) w->widget->setCursor(QCursor(CursorShape(w->cls->cursor)));
   if (dwStyle & WS_DISABLED) w->widget->setEnabled(false);
   if (parent) {

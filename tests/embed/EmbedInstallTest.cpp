@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "EmbedRun.h"
+#include "EmbedInstall.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
@@ -42,7 +42,7 @@ TEST(EmbedInstall, AContainerBuiltAgainstThePackageCreatesTheControlAndLoadsAFil
   EXPECT_EQ(unregistered.code, 2);
   EXPECT_NE(unregistered.err.find("TOLVAR.TolvarCtrl.1 is not registered"), std::string::npos) << unregistered.err;
 
-  Ran reg = Sh(Quoted(prefix + "/bin/tolvarregsvr") + " /s " + Quoted(prefix + "/bin/Tolvar.ocx"));
+  Ran reg = Sh(Quoted(prefix + "/bin/tolvarregsvr") + " /s " + Quoted(prefix + "/lib/tolvar/Tolvar.ocx"));
   ASSERT_EQ(reg.code, 0) << reg.out << reg.err;
   Ran loaded = Sh(container + " " + Quoted(data));
   EXPECT_EQ(loaded.code, 0) << loaded.err;
@@ -52,6 +52,33 @@ TEST(EmbedInstall, AContainerBuiltAgainstThePackageCreatesTheControlAndLoadsAFil
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.err.find(U8(u8"LoadFrom: ファイルオープンできません。。 (0x800A0035)")), std::string::npos)
       << missing.err;
+}
+
+// The same program built with the compiler alone, from what pkg-config reads
+// in the moved prefix's tolvar.pc, which also names the module and the tool
+// that registers it.
+TEST(EmbedInstall, AContainerBuiltWithPkgConfigRunsFromTheMovedPrefix) {
+  CTempPrefix dir;
+  std::string prefix = Install(dir, true);
+  ASSERT_FALSE(prefix.empty());
+  std::string pc = "PKG_CONFIG_PATH=" + Quoted(prefix + "/lib/pkgconfig") + " pkg-config ";
+  Ran version = Sh(pc + "--modversion tolvar");
+  ASSERT_EQ(version.code, 0) << version.err;
+  EXPECT_EQ(version.out, "1.1.2.1\n");
+  Ran libdir = Sh(pc + "--variable=libdir tolvar");
+  EXPECT_EQ(fs::canonical(libdir.out.substr(0, libdir.out.size() - 1)), fs::canonical(prefix + "/lib"));
+  std::string program = dir / "tolvar-container";
+  Ran make = Sh(Quoted(TOLVAR_CXX) + " -std=c++20 " + Quoted(TOLVAR_TEST_SOURCE_DIR "/examples/container/main.cpp") +
+                " $(" + pc + "--cflags --libs tolvar) -Wl,-rpath,$(" + pc + "--variable=libdir tolvar) -o " +
+                Quoted(program));
+  ASSERT_EQ(make.code, 0) << make.out << make.err;
+  Ran reg = Sh("$(" + pc + "--variable=regsvr tolvar) /s $(" + pc + "--variable=ocx tolvar)");
+  ASSERT_EQ(reg.code, 0) << reg.out << reg.err;
+  std::string data = dir / "data.bin";
+  WriteNativeFile(data, "12345");
+  Ran loaded = Sh(Quoted(program) + " " + Quoted(data));
+  EXPECT_EQ(loaded.code, 0) << loaded.err;
+  EXPECT_EQ(loaded.out, "DataLength: 5\n");
 }
 
 TEST(EmbedInstall, TheInstalledHostRunsScriptsAndHoldsNoneOfTheControlsCode) {
@@ -82,13 +109,13 @@ TEST(EmbedInstall, TheInstalledHostRunsScriptsAndHoldsNoneOfTheControlsCode) {
   // testkit; none of the control's classes is in it, while the module has them.
   Ran dyn = Sh("readelf -d " + Quoted(host));
   ASSERT_EQ(dyn.code, 0) << dyn.out;
-  EXPECT_NE(dyn.out.find("[libtolvarplatform.so]"), std::string::npos) << dyn.out;
+  EXPECT_NE(dyn.out.find("[libtolvarplatform.so.1]"), std::string::npos) << dyn.out;
   EXPECT_EQ(dyn.out.find("testkit"), std::string::npos) << dyn.out;
-  EXPECT_NE(dyn.out.find("$ORIGIN/../lib"), std::string::npos) << dyn.out;
+  EXPECT_NE(dyn.out.find("Library runpath: [$ORIGIN/../lib]"), std::string::npos) << dyn.out;
   const char* kControlClasses = "CTolvarCtrl|CHexEditWnd|CByteBuffer|CEditHistory";
   Ran inHost = Sh("nm -C --defined-only " + Quoted(host) + " | grep -cE '" + kControlClasses + "'");
   EXPECT_EQ(inHost.out, "0\n");
-  Ran inModule = Sh("nm -C --defined-only " + Quoted(prefix + "/bin/Tolvar.ocx") + " | grep -cE '" + kControlClasses + "'");
+  Ran inModule = Sh("nm -C --defined-only " + Quoted(prefix + "/lib/tolvar/Tolvar.ocx") + " | grep -cE '" + kControlClasses + "'");
   EXPECT_NE(inModule.out, "0\n") << "the check above would not see the control's code";
 }
 
@@ -122,24 +149,6 @@ TEST(EmbedInstall, ThePublicHeadersCompileEachAloneWithoutQt) {
   Ran r = Sh("cd " + Quoted(include) + " && xargs -P 8 -n 1 sh " + Quoted(one) + " < " + Quoted(list));
   EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out;
   EXPECT_EQ(r.code, 0) << r.out;
-}
-
-TEST(EmbedInstall, TheMenuEntryStartsTheInstalledHostOnAFile) {
-  CTempFolder dir;
-  std::string prefix = Install(dir, false);
-  ASSERT_FALSE(prefix.empty());
-  std::string entry = ReadNativeFile(prefix + "/share/applications/tolvar-host.desktop");
-  std::string host = prefix + "/bin/tolvar-host";
-  EXPECT_NE(entry.find("\nExec=\"" + host + "\" %f\n"), std::string::npos) << entry;
-  EXPECT_NE(entry.find("\nIcon=tolvar-host\n"), std::string::npos) << entry;
-  EXPECT_EQ(access(host.c_str(), X_OK), 0);
-  struct stat st {};
-  EXPECT_EQ(stat((prefix + "/share/icons/hicolor/scalable/apps/tolvar-host.svg").c_str(), &st), 0);
-  Ran v = Sh("command -v desktop-file-validate");
-  if (v.code != 0) GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed: the entry is not validated";
-  Ran valid = Sh("desktop-file-validate " + Quoted(prefix + "/share/applications/tolvar-host.desktop"));
-  EXPECT_EQ(valid.code, 0) << valid.out << valid.err;
-  EXPECT_EQ(valid.out, "");
 }
 
 }  // namespace

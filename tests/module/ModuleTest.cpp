@@ -228,7 +228,7 @@ TEST(Module, TheProgramIsTheNullHandlesModule) {
   EXPECT_EQ(path, expected);
   EXPECT_EQ(GetModuleHandle(nullptr), GetThisModuleHandle());
   EXPECT_EQ(GetModuleHandleOfAddress(reinterpret_cast<const void*>(&GetModuleFileName)),
-            GetModuleHandle("libtolvarplatform.so"));
+            GetModuleHandle("libtolvarplatform.so.1"));
   // A buffer that is too small: cut, terminated, the result is its size.
   char small[8];
   EXPECT_EQ(GetModuleFileName(nullptr, small, sizeof small), 8u);

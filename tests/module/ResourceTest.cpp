@@ -85,7 +85,7 @@ TEST(Resources, MissingResourcesGiveNull) {
     EXPECT_EQ(LockResource(LoadResource(nullptr, r)), nullptr);
   }
   // A module without resources at all: the platform library.
-  EXPECT_EQ(FindResource(GetModuleHandle("libtolvarplatform.so"), MAKEINTRESOURCE(1), RT_STRING), nullptr);
+  EXPECT_EQ(FindResource(GetModuleHandle("libtolvarplatform.so.1"), MAKEINTRESOURCE(1), RT_STRING), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_DATA_NOT_FOUND));
 }
 

@@ -1,0 +1,91 @@
+// What the desktop reads of an installed package: the host's menu entry and
+// its icons, checked by the desktop's own validators where they are
+// installed, and the entry's command run from a moved prefix.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "EmbedInstall.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kEntry[] = "/share/applications/org.tolvar.Host.desktop";
+
+// The value of a key of the entry's main group ("" when absent).
+std::string EntryValue(const std::string& entry, const std::string& key) {
+  size_t at = entry.find("\n" + key + "=");
+  if (at == std::string::npos) return "";
+  at += key.size() + 2;
+  return entry.substr(at, entry.find('\n', at) - at);
+}
+
+// A PNG's width and height, from its header.
+std::pair<int, int> PngSize(const std::string& path) {
+  std::string b = ReadNativeFile(path);
+  if (b.size() < 24 || b.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto be32 = [&](size_t at) {
+    return (static_cast<unsigned char>(b[at]) << 24) | (static_cast<unsigned char>(b[at + 1]) << 16) |
+           (static_cast<unsigned char>(b[at + 2]) << 8) | static_cast<unsigned char>(b[at + 3]);
+  };
+  return {be32(16), be32(20)};
+}
+
+bool Have(const char* tool) { return Sh(std::string("command -v ") + tool).code == 0; }
+
+TEST(DesktopFiles, TheMenuEntryNamesTheHostByNameInEnglishAndJapanese) {
+  CTempFolder dir;
+  std::string prefix = Install(dir, true);
+  ASSERT_FALSE(prefix.empty());
+  std::string entry = ReadNativeFile(prefix + kEntry);
+  struct {
+    const char* key;
+    std::string value;
+  } cases[] = {
+      {"Exec", "tolvar-host %f"},  // by name: a moved prefix leaves no dead path behind
+      {"TryExec", "tolvar-host"},
+      {"Icon", "org.tolvar.Host"},
+      {"Categories", "Utility;Development;"},
+      {"Name", "Tolvar Host"},
+      {"Name[ja]", U8(u8"Tolvar ホスト")},
+      {"GenericName[ja]", U8(u8"バイナリ エディター")},
+      {"Comment[ja]", U8(u8"ファイルのバイトを 16 進と Shift-JIS で編集します")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EntryValue(entry, c.key), c.value) << c.key;
+  for (const char* word : {"hex;", "binary;"}) EXPECT_NE(EntryValue(entry, "Keywords").find(word), std::string::npos);
+  for (const std::string& word : {std::string("hex;"), std::string("binary;"), U8(u8"バイナリ;"), U8(u8"16進;")})
+    EXPECT_NE(EntryValue(entry, "Keywords[ja]").find(word), std::string::npos) << word;
+
+  // What a desktop runs: the command with the moved prefix's programs on PATH.
+  std::string data = dir / "data.bin";
+  WriteNativeFile(data, "abc");
+  std::string exec = EntryValue(entry, "Exec");
+  exec.replace(exec.find("%f"), 2, Quoted(data) + " --quit-after 300");
+  Ran run = Sh("PATH=" + Quoted(prefix + "/bin") + ":\"$PATH\" TOLVAR_PREFIX=" + Quoted(dir / "p") + " " + exec);
+  EXPECT_EQ(run.code, 0) << run.err;
+
+  if (!Have("desktop-file-validate"))
+    GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed: the entry is not validated";
+  Ran valid = Sh("desktop-file-validate " + Quoted(prefix + kEntry));
+  EXPECT_EQ(valid.code, 0) << valid.out << valid.err;
+  // Only the hint that two main categories are named, as asked.
+  EXPECT_EQ(valid.out.find("error:"), std::string::npos) << valid.out;
+  EXPECT_EQ(valid.out.find("warning:"), std::string::npos) << valid.out;
+}
+
+TEST(DesktopFiles, TheIconIsInstalledScalableSymbolicAndAtEverySize) {
+  CTempFolder dir;
+  std::string prefix = Install(dir, false);
+  ASSERT_FALSE(prefix.empty());
+  std::string theme = prefix + "/share/icons/hicolor";
+  EXPECT_TRUE(fs::is_regular_file(theme + "/scalable/apps/org.tolvar.Host.svg"));
+  EXPECT_TRUE(fs::is_regular_file(theme + "/symbolic/apps/org.tolvar.Host-symbolic.svg"));
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    std::string png = theme + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/org.tolvar.Host.png";
+    EXPECT_EQ(PngSize(png), std::make_pair(size, size)) << png;
+  }
+}
+
+}  // namespace
