@@ -122,14 +122,6 @@ function(_tolvar_install)
 
   # The Qt widget: a component of its own, so that a container that wants
   # only the platform needs no Qt to find the package.
-  install(TARGETS tolvarwidget EXPORT TolvarWidgetTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/widget/TolvarWidget.h DESTINATION ${TOLVAR_INSTALL_INCLUDEDIR}/widget)
-  install(TARGETS tolvardesigner LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qt6/plugins/designer)
-  install(EXPORT TolvarWidgetTargets NAMESPACE Tolvar:: DESTINATION ${TOLVAR_INSTALL_CMAKEDIR})
-  list(APPEND installed tolvarwidget tolvardesigner)
-
-  # The Qt widget: a component of its own, so that a container that wants
-  # only the platform needs no Qt to find the package.
   set(widget)
   if(TARGET tolvarwidget)
     tolvar_relative_rpath(tolvarwidget ${CMAKE_INSTALL_LIBDIR})

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "EmbedInstall.h"
+#include "EmbedRun.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "EmbedInstall.h"
+#include "EmbedRun.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
