@@ -70,7 +70,8 @@ endfunction()
 
 # tolvar.pc: the platform library for a build without CMake. Its folders are
 # relative to its own place (${pcfiledir}), so it moves with the prefix.
-function(_tolvar_write_pkgconfig out)
+# tolvar.pc, or tolvar-widget.pc for the Qt widget, from its template.
+function(_tolvar_write_pkgconfig name out)
   file(RELATIVE_PATH to_prefix ${CMAKE_INSTALL_PREFIX}/${TOLVAR_INSTALL_PKGCONFIGDIR} ${CMAKE_INSTALL_PREFIX})
   string(REGEX REPLACE "/$" "" to_prefix "${to_prefix}")
   foreach(dir LIBDIR INCLUDEDIR BINDIR)
@@ -83,10 +84,12 @@ function(_tolvar_write_pkgconfig out)
   set(PC_PREFIX "\${pcfiledir}/${to_prefix}")
   set(PC_MODULEDIR "\${libdir}/${TOLVAR_MODULE_FOLDER_NAME}")
   set(PC_LIBS "-L\${libdir} -ltolvarplatform")
+  set(PC_SANITIZE)
   if(TOLVAR_SANITIZE)
-    string(APPEND PC_LIBS " -fsanitize=address,undefined")
+    set(PC_SANITIZE " -fsanitize=address,undefined")
+    string(APPEND PC_LIBS "${PC_SANITIZE}")
   endif()
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/tolvar.pc.in ${out} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/${name}.pc.in ${out} @ONLY)
 endfunction()
 
 # The targets that `cmake --install` installs, by folder; a test that installs
@@ -151,8 +154,12 @@ function(_tolvar_install)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/install/TolvarConfig.cmake
                 ${CMAKE_CURRENT_BINARY_DIR}/install/TolvarConfigVersion.cmake
           DESTINATION ${TOLVAR_INSTALL_CMAKEDIR})
-  _tolvar_write_pkgconfig(${CMAKE_CURRENT_BINARY_DIR}/install/tolvar.pc)
+  _tolvar_write_pkgconfig(tolvar ${CMAKE_CURRENT_BINARY_DIR}/install/tolvar.pc)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/install/tolvar.pc DESTINATION ${TOLVAR_INSTALL_PKGCONFIGDIR})
+  if(widget)
+    _tolvar_write_pkgconfig(tolvar-widget ${CMAKE_CURRENT_BINARY_DIR}/install/tolvar-widget.pc)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/install/tolvar-widget.pc DESTINATION ${TOLVAR_INSTALL_PKGCONFIGDIR})
+  endif()
 endfunction()
 
 # Once every folder has made its targets.

@@ -81,6 +81,39 @@ TEST(EmbedInstall, AContainerBuiltWithPkgConfigRunsFromTheMovedPrefix) {
   EXPECT_EQ(loaded.out, "DataLength: 5\n");
 }
 
+// A Qt program built with the compiler alone from tolvar-widget.pc, run
+// from the moved prefix with nothing registered: the widget finds the
+// package's own control.
+TEST(EmbedInstall, AQtProgramBuiltWithPkgConfigHostsTheWidget) {
+  CTempPrefix dir;
+  std::string prefix = Install(dir, true);
+  ASSERT_FALSE(prefix.empty());
+  std::string pc = "PKG_CONFIG_PATH=" + Quoted(prefix + "/lib/pkgconfig") + " pkg-config ";
+  Ran version = Sh(pc + "--modversion tolvar-widget");
+  ASSERT_EQ(version.code, 0) << version.err;
+  EXPECT_EQ(version.out, "1.1.2.1\n");
+  std::string source = dir / "app.cpp", program = dir / "app";
+  WriteNativeFile(source,
+                  "#include <QApplication>\n"
+                  "#include <cstdio>\n"
+                  "#include \"TolvarWidget.h\"\n"
+                  "int main(int argc, char** argv) {\n"
+                  "  QApplication app(argc, argv);\n"
+                  "  TolvarWidget editor;\n"
+                  "  if (!editor.setData(QByteArray(\"abcdef\"))) return 1;\n"
+                  "  editor.select(1, 4);\n"
+                  "  std::printf(\"%d %s\\n\", editor.dataLength(), editor.selectedData().constData());\n"
+                  "  return 0;\n"
+                  "}\n");
+  Ran make = Sh(Quoted(TOLVAR_CXX) + " -std=c++17 -fPIC " + Quoted(source) + " $(" + pc +
+                "--cflags --libs tolvar-widget) -Wl,-rpath,$(" + pc + "--variable=libdir tolvar-widget) -o " +
+                Quoted(program));
+  ASSERT_EQ(make.code, 0) << make.out << make.err;
+  Ran run = Sh(Quoted(program));
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "6 bcd\n") << run.err;
+}
+
 TEST(EmbedInstall, TheInstalledHostRunsScriptsAndHoldsNoneOfTheControlsCode) {
   CTempPrefix dir;
   std::string prefix = Install(dir, true);
