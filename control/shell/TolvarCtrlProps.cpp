@@ -92,7 +92,7 @@ void CTolvarCtrl::SetTextEncode(LONG nNewValue) {
   if (nNewValue == m_nTextEncode) return;
   m_nTextEncode = nNewValue;
   if (m_pEdit) {
-    if (nNewValue == ENCODE_SJIS) m_pEdit->ClassifyAll();
+    if (nNewValue == ENCODE_SJIS) m_pEdit->ClassifyAgainAll();
     // The caret leaves the text pane when there is none.
     if (nNewValue < 0) {
       if (m_pEdit->m_hWnd)

@@ -204,6 +204,11 @@ HRESULT CTolvarDiag::Cells(LONG nFrom, LONG nCount, COleVariant* pResult, EXCEPI
   // Only the cells that exist.
   LONGLONG nEnd = std::min<LONGLONG>(buffer.GetLength(), static_cast<LONGLONG>(nFrom) + nCount);
   size_t n = nEnd > nFrom ? static_cast<size_t>(nEnd - nFrom) : 0;
+  // The flags as the editor reads them: classified first where they are stale.
+  if (n > 0 && m_pCtrl->m_pEdit) {
+    int from = nFrom, to = static_cast<int>(nEnd - 1);
+    m_pCtrl->m_pEdit->ClassifyRange(from, to);
+  }
   SAFEARRAY* psa = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(n));
   if (!psa) return E_OUTOFMEMORY;
   LONG* p = static_cast<LONG*>(psa->pvData);

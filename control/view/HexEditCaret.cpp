@@ -29,10 +29,12 @@ void CHexEditWnd::SetSel(CDC* pDC, int nAnchor, int nCaret, BOOL bShowCaret) {
   if (newRow != oldRow) {
     HideEditCaret();
     for (int row : {newRow, oldRow}) {
-      // The row is painted in whole characters, so perhaps a cell more on either side.
+      // The row is painted in whole characters, so perhaps a cell more on
+      // either side; widened first, so that the selection is put back on
+      // exactly the cells painted.
       int a = row * 16, b = a + 15;
-      DrawRange(pDC, a, b, FALSE);
       ClassifyRange(a, b);
+      DrawRange(pDC, a, b, FALSE);
       InvertSelRange(pDC, std::max(os, a), std::min(oe, b + 1));
     }
   }

@@ -38,7 +38,8 @@ int CHexEditWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 void CHexEditWnd::ResetView() {
-  ClassifyAll();
+  // Classified as it is shown: loading costs the rows in view, not the data.
+  ClassifyAgainAll();
   m_mouse.Release();
   int n = DataLength();
   m_view.Reset(n);

@@ -71,8 +71,12 @@ class CHexEditWnd : public CWnd {
   void OnContextMenu(CWnd* pWnd, CPoint pos) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-  // Shift-JIS classification (SjisClassify.cpp).
+  // Shift-JIS classification (SjisClassify.cpp): the text pane's encoding's
+  // classifier; ClassifyAll classifies everything at once, ClassifyAgainAll
+  // leaves it to be done as the cells are needed.
+  const CCellClassifier& Classifier() const;
   void ClassifyAll();
+  void ClassifyAgainAll() { m_typing.ClassifyAgainAll(); }
   void ClassifyRange(int& nFrom, int& nTo);
   int RestartPoint(int s) const;
   // The cells from r on changed: they are classified again when next needed.

@@ -295,3 +295,18 @@ int ClassifyRestartPoint(const CByteBuffer& buffer, int s) {
   }
   return s;
 }
+
+int SjisCharStartAtOrBefore(const CByteBuffer& buffer, int p, int nFloor) {
+  if (p >= buffer.m_nLength) p = buffer.m_nLength - 1;
+  if (nFloor < 0) nFloor = 0;
+  while (p >= nFloor) {
+    // Block by block, straight on the cells.
+    const int k = buffer.FindBlock(p);
+    const int start = buffer.m_blockStart[k];
+    const CELL* cells = buffer.m_blockCells[k] - start;  // indexed by data offset
+    const int low = start > nFloor ? start : nFloor;
+    for (; p >= low; --p)
+      if (!SjisIsSecondByte(static_cast<BYTE>(cells[p]))) return p;
+  }
+  return -1;
+}

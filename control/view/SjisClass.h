@@ -31,6 +31,11 @@ void ClassifyForward(CByteBuffer& buffer, int& nFrom, int nUpTo, int nTextEncode
 // when the byte before is a possible first byte not already paired backwards.
 int ClassifyRestartPoint(const CByteBuffer& buffer, int s);
 
+// The highest offset in [nFloor, p] where a character starts whatever the
+// bytes before it are, or -1 when there is none: a byte that cannot be a
+// second byte is never paired with the byte before it.
+int SjisCharStartAtOrBefore(const CByteBuffer& buffer, int p, int nFloor);
+
 // The vector routine for long stretches of Shift-JIS: the widest the processor
 // has, chosen at start-up; both give the same cells.
 enum ClassifyKernel { CLASSIFY_PORTABLE, CLASSIFY_AVX512 };

@@ -1,5 +1,6 @@
 // CHexEditWnd: the Shift-JIS classification kept in the cells, brought up to
-// date lazily from the typing state's classification point.
+// date lazily, as far as what is shown and read needs it: new data and a new
+// encoding only make every cell stale.
 #include "shell/TolvarCtrl.h"
 #include "view/HexEditWnd.h"
 
@@ -8,15 +9,18 @@ void CHexEditWnd::ClassifyAll() {
   m_typing.ClassifyAll(m_pCtrl->m_buffer, m_pCtrl->m_nTextEncode);
 }
 
+const CCellClassifier& CHexEditWnd::Classifier() const { return *CellClassifierFor(kCodePageShiftJis); }
+
 void CHexEditWnd::ClassifyRange(int& nFrom, int& nTo) {
   CByteBuffer& buf = m_pCtrl->m_buffer;
   int n = buf.GetLength();
   if (m_pCtrl->m_nTextEncode != ENCODE_SJIS || m_typing.ClassifyFrom() >= n) return;
-  m_typing.ClassifyUpTo(buf, nTo, ENCODE_SJIS);
+  // Both ends are read below, so both are classified.
+  m_typing.ClassifyFor(buf, Classifier(), nFrom, nTo > nFrom ? nTo : nFrom);
   // Whole characters only: a range never starts on a second byte nor ends on
   // a first byte.
   if (nFrom >= 0 && nFrom < n && (buf.GetCell(nFrom) & kCellSecondByte)) --nFrom;
   if (nTo >= 0 && nTo < n && (buf.GetCell(nTo) & kCellFirstByte)) ++nTo;
 }
 
-int CHexEditWnd::RestartPoint(int s) const { return ClassifyRestartPoint(m_pCtrl->m_buffer, s); }
+int CHexEditWnd::RestartPoint(int s) const { return Classifier().RestartPoint(m_pCtrl->m_buffer, s); }

@@ -6,6 +6,7 @@
 #pragma once
 #include "base/WinTypes.h"
 #include "store/ByteBuffer.h"
+#include "view/CellClassifier.h"
 #include "view/SjisClass.h"
 
 class CTypingState {
@@ -25,17 +26,36 @@ class CTypingState {
   void ClassifyAgainPast(int p, int r) {
     if (m_nClassifyFrom > p) m_nClassifyFrom = r;
   }
-  // Classifies forward from the point up to nUpTo (whole characters).
-  void ClassifyUpTo(CByteBuffer& buffer, int nUpTo, int nTextEncode) {
-    ClassifyForward(buffer, m_nClassifyFrom, nUpTo, nTextEncode);
+  // Classifies the cells [nFrom, nUpTo] as far as they are stale, in whole
+  // characters. Near the point, forward from it, which moves it; far behind
+  // it, from a character start a little before nFrom, which leaves it where
+  // it is: a view far into the data costs its own rows, not the data before.
+  void ClassifyFor(CByteBuffer& buffer, const CCellClassifier& c, int nFrom, int nUpTo) {
+    if (nUpTo < m_nClassifyFrom) return;
+    if (nFrom - m_nClassifyFrom > kClassifyReach) {
+      const int floor = nFrom - kStartSearch > m_nClassifyFrom ? nFrom - kStartSearch : m_nClassifyFrom;
+      int d = c.CharStartAtOrBefore(buffer, nFrom, floor);
+      if (d >= 0) {
+        c.ClassifyForward(buffer, d, nUpTo);
+        return;
+      }
+    }
+    c.ClassifyForward(buffer, m_nClassifyFrom, nUpTo);
   }
-  // Classifies the whole data afresh.
+  // Every cell is stale, as after the whole data or its encoding changed.
+  void ClassifyAgainAll() { m_nClassifyFrom = 0; }
+  // Classifies the whole data afresh, at once.
   void ClassifyAll(CByteBuffer& buffer, int nTextEncode) {
     m_nClassifyFrom = 0;
     ClassifyForward(buffer, m_nClassifyFrom, buffer.GetLength(), nTextEncode);
   }
 
  private:
+  // Stale cells up to this far past the point are classified from the point
+  // (a few microseconds); a character start is looked for this far back.
+  static constexpr int kClassifyReach = 0x10000;
+  static constexpr int kStartSearch = 0x1000;
+
   BOOL m_bImeOpen = FALSE;
   int m_nClassifyFrom = 0;
 };

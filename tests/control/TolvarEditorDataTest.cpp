@@ -105,15 +105,20 @@ TEST_F(TolvarEditorData, LoadFromAndSaveAs) {
 }
 
 TEST_F(TolvarEditorData, TextEncodeToShiftJisClassifiesAgain) {
-  SetData({0x82, 0xA0, 0x41});
-  EXPECT_EQ(ctrl->m_buffer.GetCell(0), 0x0482);
+  SetData({0x41, 0x82, 0xA0});
+  PumpMessages();
+  ASSERT_EQ(Edit()->Typing().ClassifyFrom(), 3);
   Put(u"TextEncode", Var::I4(ENCODE_ANSI));
-  SetData({0x82, 0xA0, 0x41});  // classified for ANSI: flags of printability only
-  EXPECT_EQ(ctrl->m_buffer.GetCell(0), 0x0282);
-  EXPECT_EQ(ctrl->m_buffer.GetCell(1), 0x02A0);
+  // The single-byte pane reads no flags: whatever they say then is stale.
+  ctrl->m_buffer.SetCell(1, 0x0282);
+  ctrl->m_buffer.SetCell(2, 0x02A0);
+  // Back to Shift-JIS: every cell is stale, and classified as it is read
+  // (here by the repaint).
   Put(u"TextEncode", Var::I4(ENCODE_SJIS));
-  EXPECT_EQ(ctrl->m_buffer.GetCell(0), 0x0482);
-  EXPECT_EQ(ctrl->m_buffer.GetCell(1), 0x08A0);
+  int from = 2, to = 2;
+  Edit()->ClassifyRange(from, to);
+  EXPECT_EQ(ctrl->m_buffer.GetCell(1), 0x0482);
+  EXPECT_EQ(ctrl->m_buffer.GetCell(2), 0x08A0);
   EXPECT_EQ(Edit()->Typing().ClassifyFrom(), 3);
   // To no text pane: the caret leaves the text pane.
   Edit()->SwitchPane();
