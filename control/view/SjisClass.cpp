@@ -300,13 +300,17 @@ int SjisCharStartAtOrBefore(const CByteBuffer& buffer, int p, int nFloor) {
   if (p >= buffer.m_nLength) p = buffer.m_nLength - 1;
   if (nFloor < 0) nFloor = 0;
   while (p >= nFloor) {
-    // Block by block, straight on the cells.
+    // Block by block, straight on the cells; the byte before a block's first
+    // cell is looked up.
     const int k = buffer.FindBlock(p);
     const int start = buffer.m_blockStart[k];
     const CELL* cells = buffer.m_blockCells[k] - start;  // indexed by data offset
     const int low = start > nFloor ? start : nFloor;
-    for (; p >= low; --p)
-      if (!SjisIsSecondByte(static_cast<BYTE>(cells[p]))) return p;
+    for (; p >= low; --p) {
+      if (p == 0 || !SjisIsSecondByte(static_cast<BYTE>(cells[p]))) return p;
+      const CELL before = p > start ? cells[p - 1] : buffer.GetCell(p - 1);
+      if (!SjisIsFirstByte(static_cast<BYTE>(before))) return p;
+    }
   }
   return -1;
 }

@@ -32,8 +32,9 @@ void ClassifyForward(CByteBuffer& buffer, int& nFrom, int nUpTo, int nTextEncode
 int ClassifyRestartPoint(const CByteBuffer& buffer, int s);
 
 // The highest offset in [nFloor, p] where a character starts whatever the
-// bytes before it are, or -1 when there is none: a byte that cannot be a
-// second byte is never paired with the byte before it.
+// bytes further back are, or -1 when there is none: a byte that cannot be a
+// second byte, or one behind a byte that cannot be a first byte, is never
+// the second byte of a pair.
 int SjisCharStartAtOrBefore(const CByteBuffer& buffer, int p, int nFloor);
 
 // The vector routine for long stretches of Shift-JIS: the widest the processor

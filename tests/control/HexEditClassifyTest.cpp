@@ -13,14 +13,14 @@
 namespace {
 
 // Data with long stretches in which no byte shows where a character starts
-// (every byte a possible second byte), as well as text and noise.
+// (every byte a possible first and second byte), as well as text and noise.
 std::vector<BYTE> Stretches(int n, std::mt19937& rng) {
   std::vector<BYTE> v;
   while (static_cast<int>(v.size()) < n) {
     const int len = 1 + static_cast<int>(rng() % 9000);
     switch (rng() % 3) {
       case 0:
-        for (int i = 0; i < len; ++i) v.push_back(rng() % 3 ? 0x88 : static_cast<BYTE>(0x9F + rng() % 2));
+        for (int i = 0; i < len; ++i) v.push_back(rng() % 3 ? 0x88 : 0x9F);
         break;
       case 1: {
         std::vector<BYTE> m = Mixed(len, rng);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "view/SjisClass.h"
@@ -78,6 +79,56 @@ TEST(SjisClass, ForwardStopsAfterTheLimit) {
   ClassifyForward(b, from, 10, ENCODE_SJIS);
   EXPECT_EQ(from, 12);  // the pair at 10..11 is finished
   EXPECT_EQ(b.GetCell(12), 0x82);  // untouched beyond
+}
+
+// Where a character is known to start from the bytes alone.
+TEST(SjisClass, CharacterStartsFromTheBytesAlone) {
+  struct Case {
+    std::vector<BYTE> bytes;
+    int p, floor, start;
+  };
+  const Case cases[] = {
+      {{0x41, 0x42, 0x43}, 2, 0, 2},        // behind a byte that cannot be a first byte
+      {{0x88, 0x88, 0x88, 0x20}, 3, 0, 3},  // a byte that cannot be a second byte
+      {{0x20, 0x88, 0x88, 0x88}, 3, 0, 1},  // first bytes all the way back to a blank
+      {{0x88, 0x88, 0x88}, 2, 0, 0},        // the data's start
+      {{0x88, 0x88, 0x88}, 2, 1, -1},       // nothing known above the floor
+      {{0x88, 0x9F, 0xA0}, 2, 0, 0},        // 0x9F could start a pair or end one: back to the start
+      {{0x41, 0x88, 0x9F}, 2, 0, 1},
+      {{0x41}, 5, 0, 0},                    // past the end: the last byte
+  };
+  for (const Case& c : cases) {
+    CByteBuffer b;
+    b.Assign(c.bytes.data(), static_cast<int>(c.bytes.size()));
+    EXPECT_EQ(SjisCharStartAtOrBefore(b, c.p, c.floor), c.start) << c.p << " " << c.floor;
+  }
+}
+
+// Every offset it gives starts a character of the classification from the
+// beginning, also across the store's blocks.
+TEST(SjisClass, CharacterStartsAgreeWithTheWholeClassification) {
+  std::mt19937 rng(11);
+  std::vector<BYTE> bytes(3 * kBlockCells);
+  for (auto& x : bytes) x = static_cast<BYTE>(rng() % 8 ? 0x81 + rng() % 31 : rng());
+  CByteBuffer b;
+  b.Assign(bytes.data(), static_cast<int>(bytes.size()));
+  for (int i = 0; i < 600; ++i) {
+    CELL c = static_cast<CELL>(0x88);
+    b.Replace(static_cast<int>(rng() % static_cast<unsigned>(b.GetLength())), &c, 0, 1);
+  }
+  int from = 0;
+  ClassifyForward(b, from, b.GetLength(), ENCODE_SJIS);
+  int found = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const int p = static_cast<int>(rng() % static_cast<unsigned>(b.GetLength()));
+    const int q = SjisCharStartAtOrBefore(b, p, p - 64);
+    if (q < 0) continue;
+    ++found;
+    ASSERT_LE(q, p);
+    ASSERT_GE(q, p - 64);
+    ASSERT_FALSE(b.GetCell(q) & kCellSecondByte) << q;
+  }
+  EXPECT_GT(found, 1000);
 }
 
 }  // namespace
