@@ -1,6 +1,8 @@
 // tolvar-host: the container program. With a display it shows a window with
 // a form hosting the control; --script runs automation and input commands
 // headless, --snapshot writes a picture of the form headless.
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,21 +18,22 @@
 #include "ScriptRunner.h"
 #include "ScriptStdin.h"
 #include "base/CodePage.h"
+#include "base/CommandLine.h"
 #include "base/MessageBox.h"
 #include "ui/TestHooks.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: tolvar-host [--form FORM] [--quit-after MS] [DATAFILE]\n"
-    "       tolvar-host --snapshot OUT.png [--size WxH] [--form FORM] [DATAFILE]\n"
-    "       tolvar-host --script FILE|- [--size WxH]\n";
+    "  tolvar-host [--form FORM] [--quit-after MS] [DATAFILE]\n"
+    "  tolvar-host --snapshot OUT.png [--size WxH] [--form FORM] [DATAFILE]\n"
+    "  tolvar-host --script FILE|- [--size WxH]";
 
 struct Options {
   std::string script, snapshot, form, data;
   int cx = 720, cy = 420;
   int quitAfterMs = 0;
-  bool help = false;
+  bool help = false, version = false;
 };
 
 // The snapshot shows no box: each one is told on standard error and takes
@@ -56,56 +59,81 @@ bool ParseSize(const char* s, int* cx, int* cy) {
   return true;
 }
 
+// The options, described in the host's language; --help prints them.
+struct CHostOptions {
+  QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, HostTr("main", "Shows this help.")};
+  QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, HostTr("main", "Shows the version.")};
+  QCommandLineOption form{QStringLiteral("form"), HostTr("main", "Loads the form file FORM first."),
+                          QStringLiteral("FORM")};
+  QCommandLineOption quitAfter{QStringLiteral("quit-after"), HostTr("main", "Closes the window after MS milliseconds."),
+                               QStringLiteral("MS")};
+  QCommandLineOption snapshot{QStringLiteral("snapshot"),
+                              HostTr("main", "Writes a picture of the form to OUT.png, with no display."),
+                              QStringLiteral("OUT.png")};
+  QCommandLineOption script{QStringLiteral("script"),
+                            HostTr("main", "Runs the script FILE (- for standard input), with no display."),
+                            QStringLiteral("FILE")};
+  QCommandLineOption size{QStringLiteral("size"),
+                          HostTr("main", "The form's size for --snapshot and --script (default 720x420)."),
+                          QStringLiteral("WxH")};
+  QCommandLineParser parser;
+
+  CHostOptions() {
+    parser.setApplicationDescription(HostTr("main", "The Tolvar control on a form: a binary editor.") + u"\n\n"_qs +
+                                     QString::fromUtf8(kUsage));
+    parser.addOptions({help, version, form, quitAfter, snapshot, script, size});
+    parser.addPositionalArgument(QStringLiteral("DATAFILE"), HostTr("main", "The file to open (LoadFrom)."),
+                                 QStringLiteral("[DATAFILE]"));
+  }
+};
+
 bool ParseArgs(int argc, char** argv, Options* o, std::string* err) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= argc) {
-        *err = HostTr("main", "%1 needs a value").arg(QString::fromLocal8Bit(a.c_str())).toStdString();
-        return false;
-      }
-      *out = argv[++i];
-      return true;
-    };
-    if (a == "--help" || a == "-h") {
-      o->help = true;
-    } else if (a == "--script") {
-      if (!value(&o->script)) return false;
-    } else if (a == "--snapshot") {
-      if (!value(&o->snapshot)) return false;
-    } else if (a == "--form") {
-      if (!value(&o->form)) return false;
-    } else if (a == "--quit-after") {
-      std::string s;
-      if (!value(&s)) return false;
-      char* end = nullptr;
-      long ms = std::strtol(s.c_str(), &end, 10);
-      if (s.empty() || *end || ms < 1 || ms > 86400000) {
-        *err = HostTr("main", "--quit-after wants milliseconds, 1 to 86400000, not \"%1\"")
-                   .arg(QString::fromLocal8Bit(s.c_str()))
-                   .toStdString();
-        return false;
-      }
-      o->quitAfterMs = static_cast<int>(ms);
-    } else if (a == "--size") {
-      std::string s;
-      if (!value(&s)) return false;
-      if (!ParseSize(s.c_str(), &o->cx, &o->cy)) {
-        *err = HostTr("main", "--size wants WIDTHxHEIGHT, each 1 to 8192, not \"%1\"")
-                   .arg(QString::fromLocal8Bit(s.c_str()))
-                   .toStdString();
-        return false;
-      }
-    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-      *err = HostTr("main", "unknown option %1").arg(QString::fromLocal8Bit(a.c_str())).toStdString();
-      return false;
-    } else if (o->data.empty()) {
-      o->data = a;
+  // Each byte a character of its own, so that a name reaches the file system
+  // as it was given, UTF-8 or not (option names are ASCII).
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLatin1(argv[i]);
+  CHostOptions opts;
+  QCommandLineParser& p = opts.parser;
+  if (!p.parse(args)) {
+    // Qt's reasons are English; ours speak the host's language.
+    if (!p.unknownOptionNames().isEmpty()) {
+      QString name = QString::fromUtf8(p.unknownOptionNames().first().toLatin1());
+      *err = HostTr("main", "unknown option %1").arg((name.size() > 1 ? u"--"_qs : u"-"_qs) + name).toStdString();
     } else {
-      *err = HostTr("main", "more than one data file").toStdString();
+      *err = HostTr("main", "%1 needs a value").arg(QString::fromUtf8(argv[argc - 1])).toStdString();
+    }
+    return false;
+  }
+  o->help = p.isSet(opts.help);
+  o->version = p.isSet(opts.version);
+  auto raw = [](const QString& value) { return value.toLatin1().toStdString(); };
+  o->script = raw(p.value(opts.script));
+  o->snapshot = raw(p.value(opts.snapshot));
+  o->form = raw(p.value(opts.form));
+  if (p.isSet(opts.quitAfter)) {
+    std::string s = raw(p.value(opts.quitAfter));
+    char* end = nullptr;
+    long ms = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end || ms < 1 || ms > 86400000) {
+      *err = HostTr("main", "--quit-after wants milliseconds, 1 to 86400000, not \"%1\"")
+                 .arg(QString::fromLocal8Bit(s.c_str()))
+                 .toStdString();
       return false;
     }
+    o->quitAfterMs = static_cast<int>(ms);
   }
+  if (p.isSet(opts.size) && !ParseSize(raw(p.value(opts.size)).c_str(), &o->cx, &o->cy)) {
+    *err = HostTr("main", "--size wants WIDTHxHEIGHT, each 1 to 8192, not \"%1\"")
+               .arg(QString::fromLocal8Bit(raw(p.value(opts.size)).c_str()))
+               .toStdString();
+    return false;
+  }
+  const QStringList files = p.positionalArguments();
+  if (files.size() > 1) {
+    *err = HostTr("main", "more than one data file").toStdString();
+    return false;
+  }
+  if (!files.isEmpty()) o->data = raw(files.first());
   if (!o->script.empty() && !o->snapshot.empty()) {
     *err = HostTr("main", "--script and --snapshot do not go together").toStdString();
     return false;
@@ -194,12 +222,16 @@ int main(int argc, char** argv) {
   Options o;
   std::string err;
   if (!ParseArgs(argc, argv, &o, &err)) {
-    std::fprintf(stderr, "tolvar-host: %s\n%s", err.c_str(), kUsage);
+    std::fprintf(stderr, "tolvar-host: %s (%s)\n", err.c_str(), qUtf8Printable(HostTr("main", "see tolvar-host --help")));
     return 2;
   }
-  if (o.help) {
-    std::printf("%s", kUsage);
-    return 0;
+  if (o.help || o.version) {
+    // Neither needs a display: a plain application object names the program.
+    QCoreApplication app(argc, argv);
+    LoadHostTranslations();
+    if (o.help) std::printf("%s", qUtf8Printable(CHostOptions().parser.helpText()));
+    else std::printf("tolvar-host %s\n", GetPackageVersion());
+    return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (!o.script.empty() || !o.snapshot.empty()) {
     // Headless: no display is needed, and none is touched, unless the caller

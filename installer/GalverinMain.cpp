@@ -19,7 +19,9 @@ namespace {
 
 const char kUsage[] =
     "usage: Galverin                  installs the package, asking for the folder\n"
-    "       Galverin --script FILE|-  the same, answered by a script (see README)\n";
+    "       Galverin --script FILE|-  the same, answered by a script (see README)\n"
+    "  --help     shows this text\n"
+    "  --version  shows the version\n";
 
 // The wizard's current page, by its template id; 0 when no wizard runs.
 int CurrentPage(HWND* pSheet) {
@@ -77,11 +79,8 @@ int RunScript(const char* script) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--script") == 0) return RunScript(argv[2]);
-  if (argc != 1) {
-    std::fprintf(stderr, "%s", kUsage);
-    return argc == 2 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
-  }
-  InitWindowSystem();
-  return GalverinMain(GetModuleHandleA(nullptr));
+  return ScriptableProgramMain(argc, argv, "Galverin", kUsage, &RunScript, [] {
+    InitWindowSystem();
+    return GalverinMain(GetModuleHandleA(nullptr));
+  });
 }

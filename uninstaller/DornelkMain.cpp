@@ -20,7 +20,9 @@ namespace {
 
 const char kUsage[] =
     "usage: _Dornelz.exe               removes the installation its record lists\n"
-    "       _Dornelz.exe --script FILE|-   the same, answered by a script (see README)\n";
+    "       _Dornelz.exe --script FILE|-   the same, answered by a script (see README)\n"
+    "  --help     shows this text\n"
+    "  --version  shows the version\n";
 
 int RunScript(const char* script) {
   return RunScriptMode("_Dornelz.exe", script, nullptr, [] { DornelkMain(GetModuleHandleA(nullptr)); });
@@ -29,11 +31,8 @@ int RunScript(const char* script) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--script") == 0) return RunScript(argv[2]);
-  if (argc != 1) {
-    std::fprintf(stderr, "%s", kUsage);
-    return argc == 2 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
-  }
-  InitWindowSystem();
-  return DornelkMain(GetModuleHandleA(nullptr));
+  return ScriptableProgramMain(argc, argv, "_Dornelz.exe", kUsage, &RunScript, [] {
+    InitWindowSystem();
+    return DornelkMain(GetModuleHandleA(nullptr));
+  });
 }

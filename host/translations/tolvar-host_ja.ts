@@ -283,6 +283,46 @@
         <translation>スクリプトは自分でファイルを読み込みます (invoke LoadFrom, loadform)</translation>
     </message>
     <message>
+        <source>Shows this help.</source>
+        <translation>このヘルプを表示します。</translation>
+    </message>
+    <message>
+        <source>Shows the version.</source>
+        <translation>バージョンを表示します。</translation>
+    </message>
+    <message>
+        <source>Loads the form file FORM first.</source>
+        <translation>先にフォーム ファイル FORM を読み込みます。</translation>
+    </message>
+    <message>
+        <source>Closes the window after MS milliseconds.</source>
+        <translation>MS ミリ秒後にウィンドウを閉じます。</translation>
+    </message>
+    <message>
+        <source>Writes a picture of the form to OUT.png, with no display.</source>
+        <translation>フォームの画像を OUT.png に書き込みます (ディスプレイは要りません)。</translation>
+    </message>
+    <message>
+        <source>Runs the script FILE (- for standard input), with no display.</source>
+        <translation>スクリプト FILE (- は標準入力) を実行します (ディスプレイは要りません)。</translation>
+    </message>
+    <message>
+        <source>The form&apos;s size for --snapshot and --script (default 720x420).</source>
+        <translation>--snapshot と --script のフォームの大きさ (既定は 720x420)。</translation>
+    </message>
+    <message>
+        <source>The Tolvar control on a form: a binary editor.</source>
+        <translation>フォーム上の Tolvar コントロール: バイナリ エディター。</translation>
+    </message>
+    <message>
+        <source>The file to open (LoadFrom).</source>
+        <translation>開くファイル (LoadFrom)。</translation>
+    </message>
+    <message>
+        <source>see tolvar-host --help</source>
+        <translation>tolvar-host --help を参照</translation>
+    </message>
+    <message>
         <source>note: the control has no window</source>
         <translation>注意: コントロールにウィンドウがありません</translation>
     </message>

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "base/CommandLine.h"
 #include "script/ScriptSession.h"
 #include "ui/WinUser.h"
 
@@ -31,4 +32,18 @@ int RunScriptMode(const char* program, const char* script, const std::function<v
   entry();
   session.Run();
   return session.Failures() ? 1 : 0;
+}
+
+int ScriptableProgramMain(int argc, char** argv, const char* program, const char* usage,
+                          const std::function<int(const char* script)>& runScript,
+                          const std::function<int()>& runPlain) {
+  int answered = AnswerHelpOrVersion(argc, argv, program, usage);
+  if (answered >= 0) return answered;
+  if (argc == 1) return runPlain();
+  bool script = std::strcmp(argv[1], "--script") == 0;
+  if (script && argc == 3) return runScript(argv[2]);
+  if (script && argc == 2) return RefuseCommandLine(program, "--script needs a file, or - for standard input");
+  const char* extra = argv[script ? 3 : 1];
+  return RefuseCommandLine(program, std::string(IsOptionArgument(extra) ? "unknown option " : "unexpected argument ") +
+                                        extra);
 }

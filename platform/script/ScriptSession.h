@@ -112,3 +112,10 @@ class CScriptSession {
 // were not, 2 when the script cannot be read.
 int RunScriptMode(const char* program, const char* script, const std::function<void(CScriptSession&)>& setup,
                   const std::function<void()>& entry);
+
+// The command line of such a program: none runs runPlain, --script FILE|-
+// runs runScript, --help and --version answer (usage holds the help text);
+// anything else is refused in one line on standard error with exit code 2.
+int ScriptableProgramMain(int argc, char** argv, const char* program, const char* usage,
+                          const std::function<int(const char* script)>& runScript,
+                          const std::function<int()>& runPlain);

@@ -5,13 +5,15 @@
 //
 //   tolvarregsvr [/u] [/s] MODULE
 //
-// /s says nothing on success. Exit codes: 0 done, 1 bad arguments, 3 the
-// module does not load, 4 it has no such export, 5 the export failed.
+// /s says nothing on success. Exit codes: 0 done, 1 no module or more than
+// one, 2 an unknown option, 3 the module does not load, 4 it has no such
+// export, 5 the export failed.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "base/CommandLine.h"
 #include "base/Module.h"
 #include "base/WinError.h"
 
@@ -19,8 +21,20 @@ namespace {
 
 typedef HRESULT (*PFNSELFREG)();
 
+const char kUsage[] =
+    "usage: tolvarregsvr [/u] [/s] MODULE\n"
+    "Registers a self-registering module (its DllRegisterServer) in the prefix's\n"
+    "registry; MODULE is a path, or a bare name found beside the program, in the\n"
+    "system folder or among the package's modules (tolvarregsvr Tolvar.ocx).\n"
+    "  /u         unregisters it instead (DllUnregisterServer)\n"
+    "  /s         prints nothing on success\n"
+    "  --help     shows this text\n"
+    "  --version  shows the version\n"
+    "Exit codes: 0 done, 1 no module or more than one, 2 an unknown option, 3 the\n"
+    "module does not load, 4 it lacks the entry point, 5 the entry point failed.\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: tolvarregsvr [/u] [/s] MODULE\n");
+  std::fprintf(stderr, "usage: tolvarregsvr [/u] [/s] MODULE (see tolvarregsvr --help)\n");
   return 1;
 }
 
@@ -33,9 +47,14 @@ bool IsOption(const char* arg, char letter) {
 int main(int argc, char** argv) {
   bool unregister = false, silent = false;
   const char* module = nullptr;
+  int answered = AnswerHelpOrVersion(argc, argv, "tolvarregsvr", kUsage);
+  if (answered >= 0) return answered;
   for (int i = 1; i < argc; ++i) {
     if (IsOption(argv[i], 'u')) unregister = true;
     else if (IsOption(argv[i], 's')) silent = true;
+    // "/x" is an absolute path here, "-x" an option the tool lacks.
+    else if (argv[i][0] == '-' && IsOptionArgument(argv[i]))
+      return RefuseCommandLine("tolvarregsvr", std::string("unknown option ") + argv[i]);
     else if (!module) module = argv[i];
     else return Usage();
   }

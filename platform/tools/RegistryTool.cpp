@@ -3,7 +3,7 @@
 // control registered, keep it, and put it back.
 //
 //   tolvarreg list [KEY]            the key's subtree with its values
-//   tolvarreg export [KEY] [FILE]   the subtree as REGEDIT4 text (to FILE or stdout)
+//   tolvarreg export [KEY] [FILE]   the subtree as REGEDIT4 text (to FILE, or stdout for - or none)
 //   tolvarreg import [FILE]         such text (from FILE or stdin)
 //
 // KEY starts with a root: HKEY_LOCAL_MACHINE (HKLM), HKEY_CURRENT_USER (HKCU),
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "RegistryWalk.h"
+#include "base/CommandLine.h"
 
 namespace {
 
@@ -38,19 +39,35 @@ int ForKeys(const std::string& keyArg, tolvar_regtext::Visit visit, std::ostream
   return rc;
 }
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: tolvarreg list [KEY]\n"
-               "       tolvarreg export [KEY] [FILE]\n"
-               "       tolvarreg import [FILE]\n"
-               "KEY: HKEY_LOCAL_MACHINE\\..., HKEY_CURRENT_USER\\..., HKEY_CLASSES_ROOT\\... (or HKLM, HKCU, HKCR)\n");
-  return 2;
+const char kUsage[] =
+    "usage: tolvarreg list [KEY]\n"
+    "       tolvarreg export [KEY] [FILE|-]\n"
+    "       tolvarreg import [FILE|-]\n"
+    "Lists, exports (REGEDIT4 text, UTF-8) and imports the keys and values of the\n"
+    "prefix's registry ($TOLVAR_PREFIX, by default $XDG_DATA_HOME/tolvar).\n"
+    "Without a KEY, every root; without a FILE, or with -, standard output or input.\n"
+    "KEY: HKEY_LOCAL_MACHINE\\..., HKEY_CURRENT_USER\\..., HKEY_CLASSES_ROOT\\...,\n"
+    "     HKEY_USERS\\... (or HKLM, HKCU, HKCR, HKU)\n"
+    "Exit codes: 0 done, 1 failed, 2 a bad command line.\n"
+    "  --help     shows this text\n"
+    "  --version  shows the version\n";
+
+// Standard output written whole, or the reason why not.
+int Flushed() {
+  std::cout.flush();
+  if (std::cout) return 0;
+  std::fprintf(stderr, "tolvarreg: cannot write standard output\n");
+  return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
+  int answered = AnswerHelpOrVersion(argc, argv, "tolvarreg", kUsage);
+  if (answered >= 0) return answered;
+  for (int i = 1; i < argc; ++i)
+    if (IsOptionArgument(argv[i])) return RefuseCommandLine("tolvarreg", std::string("unknown option ") + argv[i]);
+  if (argc < 2) return RefuseCommandLine("tolvarreg", "no command: list, export or import");
   std::string cmd = argv[1];
   std::string key = argc > 2 ? argv[2] : "";
   if (cmd == "list" && argc <= 3) {
@@ -58,14 +75,14 @@ int main(int argc, char** argv) {
     int rc = ForKeys(key, ListKey, text);
     // Keys are parted by blank lines; the first needs none.
     std::cout << text.str().substr(text.str().empty() ? 0 : 1);
-    return rc;
+    return Flushed() ? 1 : rc;
   }
   if (cmd == "export" && argc <= 4) {
     std::ostringstream text;
     text << "REGEDIT4\n";
     int rc = ForKeys(key, ExportKey, text);
     if (rc != 0) return rc;
-    if (argc == 4) {
+    if (argc == 4 && std::string(argv[3]) != "-") {
       std::ofstream f(argv[3], std::ios::binary | std::ios::trunc);
       f << text.str();
       if (!f) {
@@ -74,6 +91,7 @@ int main(int argc, char** argv) {
       }
     } else {
       std::cout << text.str();
+      return Flushed();
     }
     return 0;
   }
@@ -102,5 +120,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  return Usage();
+  if (cmd != "list" && cmd != "export" && cmd != "import")
+    return RefuseCommandLine("tolvarreg", "unknown command " + cmd + ": list, export or import");
+  return RefuseCommandLine("tolvarreg", "too many arguments for " + cmd);
 }

@@ -25,6 +25,7 @@
 #include <cstdio>
 
 #include "ResourceScript.h"
+#include "base/CommandLine.h"
 
 namespace {
 
@@ -54,28 +55,41 @@ void ParseTypeOrId(const std::string& s, uint16_t* id, std::string* name) {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: tolvarrc -o OUT [-d DEPFILE] [-I DIR]... [SCRIPT] [--raw TYPE ID FILE]...\n"
+    "Compiles a resource script (UTF-8; its texts are stored in code page 932) into\n"
+    "the resource run that the build embeds in a module's file.\n"
+    "  -o OUT              the resource run to write\n"
+    "  -d DEPFILE          also a make rule naming every file read\n"
+    "  -I DIR              a folder for #include, searched in order\n"
+    "  --raw TYPE ID FILE  a file's bytes as a resource of its own\n"
+    "  --help              shows this text\n"
+    "  --version           shows the version\n"
+    "Exit codes: 0 done, 1 the script or a file is refused, 2 a bad command line.\n";
+
 int main(int argc, char** argv) {
+  int answered = AnswerHelpOrVersion(argc, argv, "tolvarrc", kUsage);
+  if (answered >= 0) return answered;
   std::string outPath, depPath, script;
   std::vector<std::string> includeDirs, deps;
   std::vector<Resource> resources;
+  std::vector<std::array<std::string, 3>> raws;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    int need = a == "--raw" ? 3 : a == "-o" || a == "-d" || a == "-I" ? 1 : 0;
+    if (i + need >= argc) return RefuseCommandLine("tolvarrc", "missing argument after " + a);
+    if (a == "-o") outPath = argv[++i];
+    else if (a == "-d") depPath = argv[++i];
+    else if (a == "-I") includeDirs.push_back(argv[++i]);
+    else if (a == "--raw") {
+      raws.push_back({argv[i + 1], argv[i + 2], argv[i + 3]});
+      i += 3;
+    } else if (IsOptionArgument(a.c_str())) return RefuseCommandLine("tolvarrc", "unknown option " + a);
+    else if (script.empty()) script = a;
+    else return RefuseCommandLine("tolvarrc", "more than one script: " + a);
+  }
+  if (outPath.empty()) return RefuseCommandLine("tolvarrc", "no output: -o OUT");
   try {
-    std::vector<std::array<std::string, 3>> raws;
-    for (int i = 1; i < argc; ++i) {
-      std::string a = argv[i];
-      auto need = [&](int n) {
-        if (i + n >= argc) throw CompileError("missing argument after " + a);
-      };
-      if (a == "-o") need(1), outPath = argv[++i];
-      else if (a == "-d") need(1), depPath = argv[++i];
-      else if (a == "-I") need(1), includeDirs.push_back(argv[++i]);
-      else if (a == "--raw") {
-        need(3);
-        raws.push_back({argv[i + 1], argv[i + 2], argv[i + 3]});
-        i += 3;
-      } else if (!a.empty() && a[0] != '-' && script.empty()) script = a;
-      else throw CompileError("unknown argument " + a);
-    }
-    if (outPath.empty()) throw CompileError("usage: tolvarrc -o OUT [-d DEPFILE] [-I DIR]... [SCRIPT] [--raw TYPE ID FILE]...");
     if (!script.empty()) {
       deps.push_back(script);
       resources = CompileScript(ReadFile(script), script, includeDirs, &deps);

@@ -212,7 +212,8 @@ TEST(HostScript, ScriptFromAFileAndFromStandardInput) {
   EXPECT_NE(folder.err.find("a folder"), std::string::npos) << folder.err;
   HostRun usage = RunHost(prefix, "--size 10by10 --snapshot x.png");
   EXPECT_EQ(usage.exitCode, 2);
-  EXPECT_NE(usage.err.find("usage:"), std::string::npos);
+  EXPECT_NE(usage.err.find("--size wants WIDTHxHEIGHT"), std::string::npos) << usage.err;
+  EXPECT_NE(usage.err.find("tolvar-host --help"), std::string::npos) << usage.err;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "base/CodePage.h"
@@ -84,6 +87,30 @@ TEST(RegistryTool, ExportsListsAndImportsWhatAProgramWrote) {
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
   EXPECT_EQ(std::string(buf, size), std::string("ペルモラ", 9));
   RegCloseKey(k);
+}
+
+// "-" for the file is standard output, as for import's standard input; a
+// write that fails (a full device) is an error, never a silent success.
+TEST(RegistryTool, ExportToADashWritesStandardOutput) {
+  CTempPrefix prefix;
+  WriteUninstallEntry();
+  int status = -1;
+  const std::string key = std::string(" export 'HKLM\\") + kKey + "'";
+  std::string plain = RunTool(key, &status);
+  ASSERT_EQ(status, 0);
+  std::string cd = "cd '" + prefix.Path() + "' && '" REGISTRY_TOOL "'";
+  FILE* p = popen((cd + key + " - 2>&1").c_str(), "r");
+  std::string dashed;
+  char buf[4096];
+  size_t n;
+  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) dashed.append(buf, n);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_EQ(dashed, plain);
+  EXPECT_NE(access((prefix / "-").c_str(), F_OK), 0) << "a file named - was written";
+  int full = std::system((cd + key + " - >/dev/full 2>'" + (prefix / "err") + "'").c_str());
+  EXPECT_EQ(WIFEXITED(full) ? WEXITSTATUS(full) : -1, 1);
+  EXPECT_EQ(ReadNativeFile(prefix / "err"), "tolvarreg: cannot write standard output\n");
 }
 
 TEST(RegistryTool, ImportRefusesBrokenTextAndChangesNothing) {
