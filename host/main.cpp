@@ -20,6 +20,7 @@
 #include "base/CodePage.h"
 #include "base/CommandLine.h"
 #include "base/MessageBox.h"
+#include "base/Paths.h"
 #include "ui/TestHooks.h"
 
 namespace {
@@ -219,6 +220,10 @@ int main(int argc, char** argv) {
   // A write past a file-size limit fails and is reported like any failed
   // save, instead of ending the program with the data in it.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Without HOME, Qt would keep the settings in /.config, which every such
+  // user shares; the home folder is the user's own, as the platform's is.
+  const char* home = std::getenv("HOME");
+  if ((!home || !*home) && !GetHomeFolder().empty()) setenv("HOME", GetHomeFolder().c_str(), 1);
   Options o;
   std::string err;
   if (!ParseArgs(argc, argv, &o, &err)) {

@@ -1,5 +1,6 @@
 #include "base/Paths.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,11 +49,27 @@ std::vector<std::string> SplitNormalised(const std::string& s) {
 
 }  // namespace
 
+std::string GetHomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return StripTrailingSlashes(home);
+  // Each user their own: a shared fallback would be another user's folder.
+  std::vector<char> buf(16384);
+  passwd pw{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) != 0 || !found || !found->pw_dir ||
+      found->pw_dir[0] != '/')
+    return std::string();
+  return StripTrailingSlashes(found->pw_dir);
+}
+
 std::string GetPrefixFolder() {
   const char* p = std::getenv("TOLVAR_PREFIX");
   if (p && *p) return StripTrailingSlashes(p);
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/tmp") + "/.local/share/tolvar";
+  // A relative XDG_DATA_HOME is to be ignored, as the base directories say.
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && data[0] == '/') return StripTrailingSlashes(data) + "/tolvar";
+  std::string home = GetHomeFolder();
+  return home.empty() ? std::string() : home + "/.local/share/tolvar";
 }
 
 bool IsWindowsPath(LPCSTR path) {
@@ -65,7 +82,10 @@ std::string GetDriveFolder(char letter) {
   auto it = g_drives.find(letter);
   if (it != g_drives.end()) return it->second;
   if (g_removed.count(letter)) return std::string();
-  if (letter == 'C') return GetPrefixFolder() + "/drive_c";
+  if (letter == 'C') {
+    std::string prefix = GetPrefixFolder();
+    return prefix.empty() ? std::string() : prefix + "/drive_c";
+  }
   if (letter == 'Z') return "/";
   return std::string();
 }

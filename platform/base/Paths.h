@@ -8,9 +8,15 @@
 
 #include "base/WinTypes.h"
 
-// $TOLVAR_PREFIX, or ~/.local/share/tolvar. Read afresh on every call so that a
-// test can point a process at a fresh prefix.
+// $TOLVAR_PREFIX; without it $XDG_DATA_HOME/tolvar (an absolute
+// XDG_DATA_HOME), else ~/.local/share/tolvar of the home folder. Read afresh
+// on every call so that a test can point a process at a fresh prefix. Empty
+// when there is no home folder to take it from.
 std::string GetPrefixFolder();
+
+// Ours: the user's home folder, $HOME, or when that is unset or empty the one
+// the password database gives the user; empty when neither has one.
+std::string GetHomeFolder();
 
 // Ours: the folders of the package's own files, found from where the platform
 // library is: its programs (the help viewer, the registration tool) and its

@@ -104,6 +104,7 @@ LONG ErrorFromSqlite(int rc) {
 
 LONG EnsureDb() {
   std::string folder = GetPrefixFolder();
+  if (folder.empty()) return ERROR_PATH_NOT_FOUND;  // no prefix and no home to put one in
   std::string path = folder + "/registry.db";
   if (g_db && DbPath() == path) return ERROR_SUCCESS;
   CloseDb();
