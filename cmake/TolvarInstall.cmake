@@ -56,7 +56,8 @@ endfunction()
 
 # The host's menu entry names the program by name, as a distribution installs
 # it, so it is the same file for every prefix; its icons are the SVG, the
-# PNGs made from it (platform/ui) and the symbolic variant.
+# PNGs made from it (platform/ui) and the symbolic variant. With them the
+# AppStream file, the manual pages (docs/man) and the licence.
 function(_tolvar_install_desktop_files)
   install(FILES ${PROJECT_SOURCE_DIR}/host/org.tolvar.Host.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -66,6 +67,14 @@ function(_tolvar_install_desktop_files)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/symbolic/apps)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/share/icons/hicolor/
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor FILES_MATCHING PATTERN "*.png")
+  # The AppStream file names the version and the address of the pictures.
+  configure_file(${PROJECT_SOURCE_DIR}/host/org.tolvar.Host.metainfo.xml
+                 ${CMAKE_BINARY_DIR}/share/metainfo/org.tolvar.Host.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/share/metainfo/org.tolvar.Host.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  get_property(pages GLOBAL PROPERTY TOLVAR_MAN_PAGES)
+  install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tolvar)
 endfunction()
 
 # tolvar.pc: the platform library for a build without CMake. Its folders are
@@ -137,7 +146,7 @@ function(_tolvar_install)
   endif()
 
   add_custom_target(tolvar-installed)
-  add_dependencies(tolvar-installed tolvarplatform Tolvar tolvarregsvr ${programs} ${help} ${widget})
+  add_dependencies(tolvar-installed tolvarplatform Tolvar tolvarregsvr ${programs} ${help} ${widget} tolvar-man)
 
   _tolvar_install_headers()
   _tolvar_install_desktop_files()

@@ -1,6 +1,8 @@
-// What the desktop reads of an installed package: the host's menu entry and
-// its icons, checked by the desktop's own validators where they are
-// installed, and the entry's command run from a moved prefix.
+// What the desktop and a distribution read of an installed package: the
+// host's menu entry, its icons and its AppStream file, checked by the
+// desktop's own validators where they are installed, the entry's command run
+// from a moved prefix, every program's manual page rendered by man, and the
+// licence.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,6 +88,65 @@ TEST(DesktopFiles, TheIconIsInstalledScalableSymbolicAndAtEverySize) {
     std::string png = theme + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/org.tolvar.Host.png";
     EXPECT_EQ(PngSize(png), std::make_pair(size, size)) << png;
   }
+}
+
+TEST(DesktopFiles, TheAppStreamFileValidatesAndNamesTheEntryTheLicenceAndThePictures) {
+  CTempFolder dir;
+  std::string prefix = Install(dir, false);
+  ASSERT_FALSE(prefix.empty());
+  std::string file = prefix + "/share/metainfo/org.tolvar.Host.metainfo.xml";
+  std::string xml = ReadNativeFile(file);
+  for (const std::string& part :
+       {std::string("<id>org.tolvar.Host</id>"), std::string("<project_license>MIT</project_license>"),
+        std::string("<launchable type=\"desktop-id\">org.tolvar.Host.desktop</launchable>"),
+        std::string("<content_rating type=\"oars-1.1\"/>"), std::string("<release version=\"" TOLVAR_VERSION "\""),
+        U8(u8"<name xml:lang=\"ja\">Tolvar ホスト</name>"), std::string("<summary xml:lang=\"ja\">")})
+    EXPECT_NE(xml.find(part), std::string::npos) << part;
+  EXPECT_TRUE(fs::is_regular_file(prefix + kEntry));
+  // Each picture is one of docs/, under the project's address.
+  size_t at = 0;
+  int pictures = 0;
+  while ((at = xml.find("<image>", at)) != std::string::npos) {
+    at += 7;
+    std::string url = xml.substr(at, xml.find("</image>", at) - at);
+    size_t docs = url.find("/docs/");
+    ASSERT_NE(docs, std::string::npos) << url;
+    EXPECT_TRUE(fs::is_regular_file(TOLVAR_TEST_SOURCE_DIR + url.substr(docs))) << url;
+    ++pictures;
+  }
+  EXPECT_GE(pictures, 1);
+
+  if (!Have("appstreamcli")) GTEST_SKIP() << "appstreamcli (appstream) is not installed: the file is not validated";
+  Ran valid = Sh("appstreamcli validate --no-net --no-color " + Quoted(file));
+  EXPECT_EQ(valid.code, 0) << valid.out << valid.err;
+  // Errors (E:) and warnings (W:) fail; infos and pedantic notes do not.
+  EXPECT_EQ(valid.out.find("E: "), std::string::npos) << valid.out;
+  EXPECT_EQ(valid.out.find("W: "), std::string::npos) << valid.out;
+}
+
+TEST(DesktopFiles, EveryInstalledProgramHasAManualPageThatManRenders) {
+  CTempFolder dir;
+  std::string prefix = Install(dir, false);
+  ASSERT_FALSE(prefix.empty());
+  EXPECT_EQ(ReadNativeFile(prefix + "/share/doc/tolvar/LICENSE"), ReadNativeFile(TOLVAR_TEST_SOURCE_DIR "/LICENSE"));
+  EXPECT_NE(ReadNativeFile(prefix + "/share/doc/tolvar/LICENSE").find("The Tolvar developers"), std::string::npos);
+  bool haveMan = Have("man");
+  int programs = 0;
+  for (const auto& e : fs::directory_iterator(prefix + "/bin")) {
+    std::string name = e.path().filename().string();
+    std::string page = prefix + "/share/man/man1/" + name + ".1";
+    ++programs;
+    ASSERT_TRUE(fs::is_regular_file(page)) << page;
+    if (!haveMan) continue;
+    Ran shown = Sh("MANWIDTH=80 MANPAGER=cat LC_ALL=C.UTF-8 man --warnings -l " + Quoted(page));
+    EXPECT_EQ(shown.code, 0) << name << ": " << shown.err;
+    EXPECT_EQ(shown.err, "") << name;
+    for (const std::string& part : {name + "(1)", std::string("NAME"), std::string("SYNOPSIS"),
+                                    std::string("EXIT STATUS"), std::string("--version")})
+      EXPECT_NE(shown.out.find(part), std::string::npos) << name << ": " << part;
+  }
+  EXPECT_EQ(programs, 7);
+  if (!haveMan) GTEST_SKIP() << "man (man-db) is not installed: the pages are not rendered";
 }
 
 }  // namespace
