@@ -2,8 +2,8 @@
 // role, name, value and state read afresh from the window's class, styles and
 // texts at every question, as the system's proxies do, so that it never goes
 // stale.
-#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "base/CodePage.h"
 #include "ole/OleAcc.h"

@@ -338,13 +338,17 @@ class CComboAccessible : public CWindowAccessible {
 // Widgets Qt asked about before their window had them: a widget tells Qt of
 // itself while it is being made (a push button made the default one), and
 // Qt then keeps its own description, which the window's must replace.
-std::set<const QObject*> g_askedEarly;
+// Kept for the life of the process: widgets may go after static objects do.
+std::set<const QObject*>& AskedEarly() {
+  static auto* asked = new std::set<const QObject*>;
+  return *asked;
+}
 
 QAccessibleInterface* WindowInterface(const QString&, QObject* o) {
   Window* w = WindowOfWidget(o);
   if (!w) {
-    if (o && o->isWidgetType() && g_askedEarly.insert(o).second)
-      QObject::connect(o, &QObject::destroyed, [o] { g_askedEarly.erase(o); });
+    if (o && o->isWidgetType() && AskedEarly().insert(o).second)
+      QObject::connect(o, &QObject::destroyed, [o] { AskedEarly().erase(o); });
     return nullptr;
   }
   if (KeepsQtDescription(o)) {
@@ -458,7 +462,7 @@ class CReaderWatch : public QAccessible::ActivationObserver {
 
 void AccessibleWindowMade(Window* w) {
   if (!w || !w->widget) return;
-  if (g_askedEarly.erase(w->widget))
+  if (AskedEarly().erase(w->widget))
     if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w->widget);
         i && !KeepsQtDescription(w->widget) && !dynamic_cast<CWindowAccessible*>(i))
       QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
