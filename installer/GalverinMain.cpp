@@ -73,7 +73,7 @@ CScriptSession::json Wizard(const CScriptSession::json& cmd) {
 
 int RunScript(const char* script) {
   return RunScriptMode("Galverin", script, [](CScriptSession& session) { session.Register("wizard", &Wizard); },
-                       [] { GalverinMain(GetModuleHandleA(nullptr)); });
+                       [] { return GalverinMain(GetModuleHandleA(nullptr)); });
 }
 
 }  // namespace

@@ -5,12 +5,25 @@
 #include <cstring>
 
 #include "Uninstaller.h"
+#include "base/MessageBox.h"
 #include "base/Module.h"
 #include "res/DornelkRes.h"
 #include "script/ScriptSession.h"
 #include "ui/WinUser.h"
 
 int DornelkMain(HINSTANCE hInstance) {
+  // Without its record the uninstaller knows nothing to remove: it says so
+  // and ends, instead of asking and claiming a removal.
+  char record[MAX_PATH];
+  BOOL found = GetRecordPath(record, sizeof record);
+  if (!found || !IsRecordReadable(record)) {
+    char text[MAX_PATH + 160];
+    std::snprintf(text, sizeof text,
+                  "アンインストール情報「%s」が見つからないか、読み込めません。\r\n何も削除せずに終了します。",
+                  found ? record : "_Dornelk.dat");
+    MessageBoxA(nullptr, text, "アプリケーション削除", MB_ICONERROR);
+    return kNoRecordExit;
+  }
   ReadDisplayName();
   DialogBoxParamA(hInstance, MAKEINTRESOURCE(IDD_DORNELK), nullptr, &UninstallDlgProc, 0);
   return 0;
@@ -25,7 +38,7 @@ const char kUsage[] =
     "  --version  shows the version\n";
 
 int RunScript(const char* script) {
-  return RunScriptMode("_Dornelz.exe", script, nullptr, [] { DornelkMain(GetModuleHandleA(nullptr)); });
+  return RunScriptMode("_Dornelz.exe", script, nullptr, [] { return DornelkMain(GetModuleHandleA(nullptr)); });
 }
 
 }  // namespace

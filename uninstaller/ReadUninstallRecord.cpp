@@ -2,6 +2,9 @@
 // entry is taken only when it is one the record can hold: at most 64 of a
 // kind, each at most 259 characters, files and folders as full paths.
 // Anything else is passed over, and a file that is not text is no record.
+// Before anything is removed, files and folders must lie inside the record's
+// own folder: whoever can write the record must not make the uninstaller
+// delete other files, or load and run a module from elsewhere.
 #include <cstring>
 #include <vector>
 
@@ -15,6 +18,7 @@
 PATH_LIST g_files;
 PATH_LIST g_folders;
 PATH_LIST g_regKeys;
+PATH_LIST g_skipped;
 CHAR g_szDisplayName[256];
 
 namespace {
@@ -100,6 +104,38 @@ void ReadRecordFile(LPCSTR lpszRecord) {
   ReadSection(lpszRecord, kRegsSection, &g_regKeys, false);
 }
 
+BOOL IsServerFile(LPCSTR lpszPath) {
+  char ext[_MAX_EXT];
+  _splitpath(lpszPath, nullptr, nullptr, nullptr, ext);
+  return _stricmp(ext, ".dll") == 0 || _stricmp(ext, ".ocx") == 0;
+}
+
+BOOL IsRecordReadable(LPCSTR lpszRecord) { return lpszRecord && IsTextFile(lpszRecord); }
+
+namespace {
+
+// Moves the entries of the list that do not lie inside the folder to the
+// skipped ones. A module counts where its links lead, since loading it runs
+// that file; another file where its name is, since deleting it removes the
+// name (a link inside the folder, not what it leads to).
+void KeepInside(PATH_LIST* pList, LPCSTR lpszFolder, bool bFolders) {
+  PATH_LIST kept{};
+  for (int i = 0; i < pList->nCount; ++i) {
+    LPCSTR entry = pList->szPath[i];
+    BOOL follow = bFolders || IsServerFile(entry);
+    AppendPath(PathIsInsideFolder(entry, lpszFolder, follow) ? &kept : &g_skipped, entry);
+  }
+  *pList = kept;
+}
+
+}  // namespace
+
+void KeepEntriesInside(LPCSTR lpszFolder) {
+  ClearPathList(&g_skipped);
+  KeepInside(&g_files, lpszFolder, false);
+  KeepInside(&g_folders, lpszFolder, true);
+}
+
 void ReadDisplayName() {
   char record[MAX_PATH];
   ReadDisplayNameFrom(GetRecordPath(record, sizeof record) ? record : nullptr);
@@ -107,5 +143,7 @@ void ReadDisplayName() {
 
 void ReadUninstallRecord() {
   char record[MAX_PATH];
-  ReadRecordFile(GetRecordPath(record, sizeof record) ? record : nullptr);
+  bool found = GetRecordPath(record, sizeof record);
+  ReadRecordFile(found ? record : nullptr);
+  KeepEntriesInside(found ? GetFolderOfPath(record).c_str() : "");
 }

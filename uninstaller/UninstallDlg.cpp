@@ -2,10 +2,12 @@
 // lists, newest first.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Uninstaller.h"
 #include "base/FileSystem.h"
 #include "base/MessageBox.h"
+#include "base/Module.h"
 #include "base/Registry.h"
 #include "base/Runtime.h"
 #include "res/DornelkRes.h"
@@ -15,29 +17,57 @@ namespace {
 
 const char kCaption[] = "アプリケーション削除";
 
-bool IsServerFile(LPCSTR lpszPath) {
-  char ext[_MAX_EXT];
-  _splitpath(lpszPath, nullptr, nullptr, nullptr, ext);
-  return _stricmp(ext, ".dll") == 0 || _stricmp(ext, ".ocx") == 0;
+// Whether the path names that file (inside a file is only the file itself).
+bool IsSameFile(LPCSTR lpszPath, LPCSTR lpszFile) { return *lpszFile && PathIsInsideFolder(lpszPath, lpszFile, TRUE); }
+
+// What the running program needs until its end: the record, its own file and
+// the modules it runs on (the platform library beside it).
+bool NeededToTheEnd(LPCSTR lpszPath, LPCSTR lpszRecord) {
+  char self[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+  return IsSameFile(lpszPath, lpszRecord) || (n > 0 && n < sizeof self && IsSameFile(lpszPath, self)) ||
+         GetModuleHandleA(lpszPath) != nullptr;
 }
 
-// The program's own file is among the files and goes like the others: the
-// system lets a running program's file be deleted, so the installation
-// folder is left empty and is removed too.
+// Removes newest first, in an order that a second run can finish whenever
+// this one is cut short: the servers are unregistered and the other files
+// deleted before the registry keys, and the uninstaller's own file, the
+// library it runs on and the record (the very last) go only then, so until
+// the end the uninstaller and its record are there. The system lets a
+// running program's file be deleted, so the installation folder is left
+// empty and is removed too.
 void Remove(HWND hDlg) {
   HCURSOR hPrevious = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   ReadUninstallRecord();
   SetErrorMode(SEM_FAILCRITICALERRORS);
-  for (int i = g_files.nCount - 1; i >= 0; --i) {
+  char record[MAX_PATH] = "";
+  if (!GetRecordPath(record, sizeof record)) record[0] = '\0';
+  bool last[kMaxRecordEntries] = {};
+  for (int i = g_files.nCount - 1; i >= 0; --i)
     if (IsServerFile(g_files.szPath[i])) UnregisterModule(g_files.szPath[i]);
+  for (int i = g_files.nCount - 1; i >= 0; --i) {
+    last[i] = NeededToTheEnd(g_files.szPath[i], record);
+    if (!last[i]) DeleteFileA(g_files.szPath[i]);
+  }
+  for (int i = g_regKeys.nCount - 1; i >= 0; --i) RegDeleteKeyA(HKEY_LOCAL_MACHINE, g_regKeys.szPath[i]);
+  int recordAt = -1;
+  for (int i = g_files.nCount - 1; i >= 0; --i) {
+    if (!last[i]) continue;
+    if (recordAt < 0 && IsSameFile(g_files.szPath[i], record)) {
+      recordAt = i;
+      continue;
+    }
     DeleteFileA(g_files.szPath[i]);
   }
+  if (recordAt >= 0) DeleteFileA(g_files.szPath[recordAt]);
   for (int i = g_folders.nCount - 1; i >= 0; --i) RemoveDirectoryA(g_folders.szPath[i]);
-  for (int i = g_regKeys.nCount - 1; i >= 0; --i) RegDeleteKeyA(HKEY_LOCAL_MACHINE, g_regKeys.szPath[i]);
   SetCursor(hPrevious);
-  char text[sizeof g_szDisplayName + 16];
-  std::snprintf(text, sizeof text, "%sを削除しました", g_szDisplayName);
-  MessageBoxA(hDlg, text, kCaption, MB_ICONINFORMATION);
+  std::string text = std::string(g_szDisplayName) + "を削除しました";
+  if (g_skipped.nCount) {
+    text += "\r\n\r\nインストール先のフォルダーの外を指すため、次の項目は削除しませんでした:";
+    for (int i = 0; i < g_skipped.nCount; ++i) text += std::string("\r\n") + g_skipped.szPath[i];
+  }
+  MessageBoxA(hDlg, text.c_str(), kCaption, MB_ICONINFORMATION);
 }
 
 }  // namespace

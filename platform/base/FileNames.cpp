@@ -1,4 +1,5 @@
-// Names: following a path's symbolic links, and a path's folder part.
+// Names: following a path's symbolic links, a path's folder part, and
+// whether a path lies inside a folder.
 #include "base/FileSystem.h"
 
 #include <unistd.h>
@@ -63,4 +64,27 @@ std::string GetFolderOfPath(LPCSTR lpFileName) {
   if (lastSep == 0) return s.substr(0, 1);
   if (lastSep == 2 && IsWindowsPath(s.c_str())) return s.substr(0, 3);
   return s.substr(0, lastSep);
+}
+
+BOOL PathIsInsideFolder(LPCSTR lpPath, LPCSTR lpFolder, BOOL bFollowLast) {
+  std::string path, folder;
+  if (!lpPath || !lpFolder || !NativePathOf(lpPath, &path) || !NativePathOf(lpFolder, &folder)) return FALSE;
+  char real[PATH_MAX];
+  if (!::realpath(folder.c_str(), real)) return FALSE;
+  std::string base = real;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  size_t slash = path.rfind('/');
+  std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string resolved;
+  if (bFollowLast || last.empty() || last == "." || last == "..") {
+    if (::realpath(path.c_str(), real)) resolved = real;
+  }
+  if (resolved.empty()) {
+    if (last == "." || last == "..") return FALSE;
+    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (!::realpath(parent.c_str(), real)) return FALSE;
+    resolved = std::string(real) == "/" ? "/" + last : std::string(real) + "/" + last;
+  }
+  if (resolved == base) return TRUE;
+  return resolved.compare(0, base.size(), base) == 0 && (base == "/" || resolved[base.size()] == '/');
 }

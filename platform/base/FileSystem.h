@@ -40,6 +40,13 @@ BOOL ReplaceFile(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName, LPCSTR
 std::string ResolveFileLinks(LPCSTR lpFileName);
 // Ours: the folder part of a path ("C:\a\b.bin" -> "C:\a", "b.bin" -> ".").
 std::string GetFolderOfPath(LPCSTR lpFileName);
+// Ours: whether the path is the folder or lies inside it once ".", ".." and
+// the symbolic links of both are resolved as the file system finds them.
+// With bFollowLast FALSE a link that is the path's last name counts where the
+// link is (deleting it removes the link), with TRUE where it leads. A last
+// name that does not exist counts where it would be; a folder on the way that
+// does not exist, or a folder that does not exist, is never inside.
+BOOL PathIsInsideFolder(LPCSTR lpPath, LPCSTR lpFolder, BOOL bFollowLast);
 
 // Looking files up: the name part may hold the wildcards * and ? (compared
 // without case); without them the path itself is looked up. FindNextFile ends

@@ -12,7 +12,7 @@
 #include "ui/WinUser.h"
 
 int RunScriptMode(const char* program, const char* script, const std::function<void(CScriptSession&)>& setup,
-                  const std::function<void()>& entry) {
+                  const std::function<int()>& entry) {
   std::ifstream file;
   std::istream* in = &std::cin;
   if (std::strcmp(script, "-") != 0) {
@@ -29,8 +29,9 @@ int RunScriptMode(const char* program, const char* script, const std::function<v
   InitWindowSystem();
   CScriptSession session(*in, std::cout);
   if (setup) setup(session);
-  entry();
+  int code = entry();
   session.Run();
+  if (code != 0) return code;
   return session.Failures() ? 1 : 0;
 }
 

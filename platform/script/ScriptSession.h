@@ -108,10 +108,11 @@ class CScriptSession {
 // A program's --script FILE|- mode: reads the script (standard input for
 // "-"), runs headless unless QT_QPA_PLATFORM=xcb, lets setup register the
 // program's own commands, runs entry (whose modal windows the script serves)
-// and then the rest of the script. 0 when every answer was ok, 1 when some
-// were not, 2 when the script cannot be read.
+// and then the rest of the script. The program's own exit code when entry
+// gives one other than 0; else 0 when every answer was ok, 1 when some were
+// not, 2 when the script cannot be read.
 int RunScriptMode(const char* program, const char* script, const std::function<void(CScriptSession&)>& setup,
-                  const std::function<void()>& entry);
+                  const std::function<int()>& entry);
 
 // The command line of such a program: none runs runPlain, --script FILE|-
 // runs runScript, --help and --version answer (usage holds the help text);

@@ -141,3 +141,37 @@ TEST(MessageBox, InterceptedAndDefaultAnswers) {
 }
 
 }  // namespace
+
+TEST(FileSystem, PathIsInsideFolderResolvesDotsAndLinks) {
+  CTempPrefix prefix;
+  namespace fs = std::filesystem;
+  const std::string dir = prefix / "drive_c/App";
+  fs::create_directories(dir + "/sub");
+  fs::create_directories(prefix / "drive_c/Other");
+  WriteNativeFile(prefix / "drive_c/Other/x.ocx", "x");
+  fs::create_directory_symlink(prefix / "drive_c/Other", dir + "/out");
+  fs::create_symlink(prefix / "drive_c/Other/x.ocx", dir + "/x.ocx");
+  const struct {
+    const char* path;
+    BOOL follow, inside;
+  } cases[] = {
+      {"C:\\App", FALSE, TRUE},                 // the folder itself
+      {"C:\\App\\a.txt", FALSE, TRUE},          // need not exist
+      {"C:\\App\\sub\\..\\a.txt", FALSE, TRUE},
+      {"C:\\App\\..\\Other\\a.txt", FALSE, FALSE},
+      {"C:\\Other\\x.ocx", TRUE, FALSE},
+      {"C:\\App\\out\\a.txt", FALSE, FALSE},    // through a linked folder
+      {"C:\\App\\out", FALSE, TRUE},            // the link itself
+      {"C:\\App\\out", TRUE, FALSE},            // where it leads
+      {"C:\\App\\x.ocx", FALSE, TRUE},
+      {"C:\\App\\x.ocx", TRUE, FALSE},
+      {"C:\\App\\none\\a.txt", FALSE, FALSE},   // a folder on the way that does not exist
+      {"C:\\Apple\\a.txt", FALSE, FALSE},       // a name that only starts like the folder
+      {"C:\\App\\..", FALSE, FALSE},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathIsInsideFolder(c.path, "C:\\App", c.follow), c.inside) << c.path << " " << c.follow;
+  // Native paths and a folder given through a link count the same.
+  EXPECT_TRUE(PathIsInsideFolder((dir + "/sub/../a.txt").c_str(), "C:\\App", FALSE));
+  EXPECT_TRUE(PathIsInsideFolder("C:\\Other\\x.ocx", "C:\\App\\out", TRUE));
+  EXPECT_FALSE(PathIsInsideFolder("C:\\App\\a.txt", "C:\\Missing", FALSE));
+}

@@ -1,11 +1,18 @@
 // The real _Dornelz.exe on a fake installation in a fresh prefix, written
 // with the installer's writer: the control registered through its
 // DllRegisterServer, files (one named in code page 932), the installation
-// folder, a data folder that also holds a file of the user's, the uninstall
-// key. Cancelling removes nothing; confirming removes everything listed and
-// leaves the registry as it was; a second run finds no record.
+// folder, a data folder in it that also holds a file of the user's, the
+// uninstall key. Cancelling removes nothing; confirming removes everything
+// listed and leaves the registry as it was; a second run finds no record and
+// says so. A crafted record that names things outside its folder touches
+// none of them, and a removal killed at any moment is finished by a second
+// run.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -73,11 +80,24 @@ class UninstallerTest : public ::testing::Test {
   CTempPrefix prefix;
   CTempFolder scripts;
   const std::string kDir = "C:\\Program Files\\Pelmora";
-  const std::string kData = "C:\\Pelmora Data";
+  const std::string kData = kDir + "\\Data";
   std::string kProgram = kDir + "\\_Dornelz.exe";
   std::vector<std::string> installed;  // every file the record lists
 
   std::string Export() { return RunProgram(TOLVARREG_PATH, "export", "", scripts).out; }
+
+  // What a system holds before the package comes: the classes root's
+  // standard keys and its list of installed programs, with another program.
+  void StandardKeys() {
+    for (const char* key : {"Software\\Classes\\CLSID", "Software\\Classes\\Interface", "Software\\Classes\\TypeLib",
+                            kUninstallKeyRoot "\\Other"}) {
+      HKEY h = nullptr;
+      ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+                ERROR_SUCCESS);
+      RegSetValueExA(h, "DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>("Other"), 6);
+      RegCloseKey(h);
+    }
+  }
 
   void Copy(const std::string& from, const std::string& to) {
     fs::copy_file(from, Native(to), fs::copy_options::overwrite_existing);
@@ -121,16 +141,7 @@ class UninstallerTest : public ::testing::Test {
 
 TEST_F(UninstallerTest, CancelKeepsEverythingAndConfirmingRemovesWhatTheRecordLists) {
   InitWindowSystem();
-  // What a system holds before the package comes: the classes root's
-  // standard keys and its list of installed programs, with another program.
-  for (const char* key : {"Software\\Classes\\CLSID", "Software\\Classes\\Interface", "Software\\Classes\\TypeLib",
-                          kUninstallKeyRoot "\\Other"}) {
-    HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(h, "DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>("Other"), 6);
-    RegCloseKey(h);
-  }
+  StandardKeys();
   const std::string before = Export();
   ASSERT_NE(before.find("Uninstall\\Other]"), std::string::npos) << before;
   Install();
@@ -185,25 +196,160 @@ TEST_F(UninstallerTest, CancelKeepsEverythingAndConfirmingRemovesWhatTheRecordLi
                    }));
   EXPECT_EQ(removal.exitCode, 0);
   for (const std::string& f : installed) EXPECT_FALSE(Exists(f)) << f;
-  EXPECT_FALSE(Exists(kDir));  // emptied, the program's own file too
-  EXPECT_TRUE(Exists(kData + "\\notes.txt"));  // a folder with a file of the user's stays
+  EXPECT_TRUE(Exists(kData + "\\notes.txt"));  // a folder with a file of the user's stays, and the one holding it
   EXPECT_EQ(Export(), before);  // the control unregistered, the uninstall key gone
 
-  // Again, from a folder with a copy of the program: no record, nothing removed.
-  fs::create_directories(Native(kDir));
+  // Again, from a folder with a copy of the program: no record, so one box
+  // that says so, nothing removed, and a failure.
   Copy(DORNELZ_PATH, kProgram);
   WriteNativeFile(Native(kDir + "\\Tolvar.hlp"), "not the package's");
-  ProgramRun again = RunProgram(Native(kProgram), "--script -",
-                         Lines({R"({"op":"dialog","id":1000})", R"({"op":"dialog","key":13})", R"({"op":"boxes"})"}),
-                         scripts);
-  ASSERT_EQ(again.answers.size(), 3u) << again.out;
-  EXPECT_EQ(again.answers[0]["control"]["text"], U8(u8"を削除します。\r\nよろしければ、「ＯＫ」をクリックしてください。"));
-  EXPECT_EQ(again.answers[1], (json{{"ok", true}, {"closed", "dialog"}}));  // Enter: OK, and the box's default OK
-  ASSERT_EQ(again.answers[2]["boxes"].size(), 2u);
-  EXPECT_EQ(again.answers[2]["boxes"][1]["text"], U8(u8"を削除しました"));
+  ProgramRun again = RunProgram(Native(kProgram), "--script -", Lines({R"({"op":"dialog"})", R"({"op":"boxes"})"}), scripts);
+  ASSERT_EQ(again.answers.size(), 2u) << again.out;
+  EXPECT_EQ(again.answers[0], (json{{"ok", false}, {"error", "no dialog"}}));
+  EXPECT_EQ(again.answers[1]["boxes"],
+            (json{{{"text", U8(u8"アンインストール情報「") + kDir +
+                                U8(u8"\\_Dornelk.dat」が見つからないか、読み込めません。\r\n何も削除せずに終了します。")},
+                   {"caption", U8(u8"アプリケーション削除")},
+                   {"icon", "stop"},
+                   {"type", MB_ICONERROR}}}));
+  EXPECT_EQ(again.exitCode, 3);
   EXPECT_TRUE(Exists(kProgram));
   EXPECT_TRUE(Exists(kDir + "\\Tolvar.hlp"));
+  // A record that is not text is no record either.
+  WriteNativeFile(Native(kDir + "\\_Dornelk.dat"), std::string("[FILES]\r\nFile0=\"C:\\x\"\r\n\0\0", 24));
+  again = RunProgram(Native(kProgram), "--script -", Lines({R"({"op":"boxes"})"}), scripts);
+  EXPECT_EQ(again.exitCode, 3);
+  ASSERT_EQ(again.answers.size(), 1u) << again.out;
+  EXPECT_EQ(again.answers[0]["boxes"].size(), 1u);
+  EXPECT_TRUE(Exists(kDir + "\\Tolvar.hlp"));
   EXPECT_EQ(Export(), before);
+}
+
+TEST_F(UninstallerTest, ACraftedRecordTouchesNothingOutsideItsFolderAndRunsNoForeignCode) {
+  // Outside the installation: files, an empty folder, and a module that
+  // leaves a mark when it is loaded.
+  const std::string victim = "C:\\Victim";
+  fs::create_directories(Native(victim));
+  fs::create_directories(Native("C:\\Empty"));
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteNativeFile(Native(victim + "\\" + name), "keep");
+  Copy(FAILING_MODULE_PATH, victim + "\\Foreign.ocx");
+  const std::string outsideNative = scripts / "native.txt";
+  WriteNativeFile(outsideNative, "keep");
+  // Inside it: the program, a file of the package, and links that lead out.
+  fs::create_directories(Native(kDir));
+  Copy(DORNELZ_PATH, kProgram);
+  WriteNativeFile(Native(kDir + "\\own.txt"), "the package's");
+  fs::create_directory_symlink(Native(victim), Native(kDir + "\\Link"));
+  fs::create_symlink(Native(victim + "\\Foreign.ocx"), Native(kDir + "\\Tolvar.ocx"));
+  const std::vector<std::string> outside = {
+      victim + "\\a.txt",                 // a full path outside
+      kDir + "\\..\\..\\Victim\\b.txt",   // out by ".."
+      kDir + "\\Link\\c.txt",             // out through a linked folder
+      victim + "\\Foreign.ocx",           // a module outside
+      kDir + "\\Tolvar.ocx",              // a link inside to a module outside
+      outsideNative,                      // a native path outside
+  };
+  std::string text = "[APP_INFO]\r\nName=\"Pelmora\"\r\n[FILES]\r\n";
+  int n = 0;
+  for (const std::string& f : outside) text += "File" + std::to_string(n++) + "=\"" + f + "\"\r\n";
+  for (const std::string& f : {kDir + "\\own.txt", kProgram, kDir + "\\_Dornelk.dat"})
+    text += "File" + std::to_string(n++) + "=\"" + f + "\"\r\n";
+  text += "[FOLDERS]\r\nFolder0=\"C:\\Empty\"\r\nFolder1=\"" + kDir + "\\Link\"\r\nFolder2=\"" + kDir + "\"\r\n[REGS]\r\n";
+  WriteNativeFile(Native(kDir + "\\_Dornelk.dat"), text);
+
+  std::string mark = scripts / "loaded";
+  setenv("TOLVAR_LOADED_MARK", mark.c_str(), 1);
+  ProgramRun r = RunProgram(Native(kProgram), "--script -",
+                            Lines({R"({"op":"answer","button":"ok"})", R"({"op":"dialog","id":1,"click":true})",
+                                   R"({"op":"boxes"})"}),
+                            scripts);
+  unsetenv("TOLVAR_LOADED_MARK");
+  ASSERT_EQ(r.answers.size(), 3u) << r.out;
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_FALSE(fs::exists(mark)) << "a module from outside the folder was loaded";
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "Foreign.ocx"}) EXPECT_TRUE(Exists(victim + "\\" + name)) << name;
+  EXPECT_TRUE(fs::exists(outsideNative));
+  EXPECT_TRUE(Exists("C:\\Empty"));
+  EXPECT_FALSE(Exists(kDir + "\\own.txt"));
+  EXPECT_FALSE(Exists(kProgram));
+  EXPECT_FALSE(Exists(kDir + "\\_Dornelk.dat"));
+  // The closing note names what was left alone.
+  const json& boxes = r.answers[2]["boxes"];
+  ASSERT_EQ(boxes.size(), 2u) << r.out;
+  std::string note = U8(u8"Pelmoraを削除しました\r\n\r\nインストール先のフォルダーの外を指すため、次の項目は削除しませんでした:");
+  for (const std::string& f : outside) note += "\r\n" + Cp932ToUtf8(f);
+  note += "\r\nC:\\Empty\r\n" + kDir + "\\Link";
+  EXPECT_EQ(boxes[1]["text"], note);
+}
+
+TEST_F(UninstallerTest, ARemovalKilledAtAnyMomentIsFinishedByASecondRun) {
+  InitWindowSystem();
+  StandardKeys();
+  const std::string before = Export();
+  const std::string script = scripts / "confirm";
+  WriteNativeFile(script, Lines({R"({"op":"answer","button":"ok"})", R"({"op":"dialog","id":1,"click":true})"}));
+  // The moments: right after each file of the package has gone, newest
+  // first as they go (all but the last step's: the program and its record),
+  // then times spread over the run before the first file goes (the start,
+  // the questions, unregistering the servers).
+  Install();
+  std::vector<std::string> waitFor;
+  for (auto it = installed.rbegin(); it != installed.rend(); ++it)
+    if (*it != kProgram && *it != kDir + "\\_Dornelk.dat" && Exists(*it)) waitFor.push_back(Native(*it));
+  std::vector<int> times;
+  int cut = 0;
+  for (size_t round = 0; round < waitFor.size() + times.size(); ++round) {
+    std::string gone = round < waitFor.size() ? waitFor[round] : "";
+    SCOPED_TRACE(gone.empty() ? std::to_string(times[round - waitFor.size()]) + " us" : "after " + gone);
+    if (round > 0) {
+      installed.clear();
+      Install();
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+      int in = open(script.c_str(), O_RDONLY), out = open("/dev/null", O_WRONLY);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(out, 2);
+      execl(Native(kProgram).c_str(), "_Dornelz.exe", "--script", "-", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    bool ended = false;
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    if (gone.empty()) {
+      usleep(static_cast<useconds_t>(times[round - waitFor.size()]));
+    } else {
+      for (int i = 0; i < 200000 && fs::exists(gone); ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+          ended = true;
+          break;
+        }
+        usleep(20);
+      }
+      if (round == 0) {
+        // <chrono> cannot be compiled here (its unit names are not code page 932).
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long long first = (now.tv_sec - start.tv_sec) * 1000000LL + (now.tv_nsec - start.tv_nsec) / 1000;
+        for (int i = 0; i < 10; ++i) times.push_back(static_cast<int>(first * i / 10));
+      }
+    }
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    if (WIFSIGNALED(status)) ++cut;
+    if (Exists(kProgram)) {
+      ProgramRun again = RunProgram(Native(kProgram), "--script -", ReadNativeFile(script), scripts);
+      EXPECT_EQ(again.exitCode, 0) << again.out;
+    }
+    for (const std::string& f : installed) EXPECT_FALSE(Exists(f)) << f;
+    EXPECT_EQ(Export(), before);
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(cut, static_cast<int>(waitFor.size())) << "too few removals were cut short";
 }
 
 TEST_F(UninstallerTest, ArgumentsOtherThanAScriptAreRefused) {
