@@ -18,8 +18,11 @@ STDAPI DllRegisterServer() {
 }
 
 STDAPI DllUnregisterServer() {
-  if (!AfxOleUnregisterTypeLib(LIBID_TOLVARLib, kTolvarLibVerMajor, kTolvarLibVerMinor, kTolvarLibLcid))
-    return SELFREG_E_TYPELIB;
-  if (!COleObjectFactory::UpdateRegistryAll(FALSE)) return SELFREG_E_CLASS;
+  // Both steps run whatever the first gives: after an unregistration cut
+  // short (the type library already gone) the classes must still go.
+  BOOL typeLib = AfxOleUnregisterTypeLib(LIBID_TOLVARLib, kTolvarLibVerMajor, kTolvarLibVerMinor, kTolvarLibLcid);
+  BOOL classes = COleObjectFactory::UpdateRegistryAll(FALSE);
+  if (!typeLib) return SELFREG_E_TYPELIB;
+  if (!classes) return SELFREG_E_CLASS;
   return S_OK;
 }

@@ -207,24 +207,25 @@ HRESULT UnRegisterTypeLib(REFGUID libID, WORD wVerMajor, WORD wVerMinor, LCID lc
   CString key = LibKey(libID, wVerMajor, wVerMinor);
   CString lcidKey = key + "\\" + LcidName(lcid);
   CString path;
-  if (!QueryDefault(lcidKey + "\\win32", &path)) return TYPE_E_REGISTRYACCESS;
-
-  // The interfaces the library describes go with it, when they are still its own.
-  CInterfacePtr<ITypeLib> ptlib;
-  CBstrHolder bpath;
-  bpath.Attach(AnsiToBstr(path));
-  if (SUCCEEDED(LoadTypeLib(bpath, &ptlib))) {
-    CString libid = GuidToText(libID);
-    for (const DispInterface& d : DispatchInterfaces(ptlib)) {
-      CString owner;
-      if (QueryDefault(d.key + "\\TypeLib", &owner) && owner.CompareNoCase(libid) == 0)
-        RegDeleteTree(HKEY_CLASSES_ROOT, d.key);
+  bool registered = QueryDefault(lcidKey + "\\win32", &path);
+  if (registered) {
+    // The interfaces the library describes go with it, when they are still its own.
+    CInterfacePtr<ITypeLib> ptlib;
+    CBstrHolder bpath;
+    bpath.Attach(AnsiToBstr(path));
+    if (SUCCEEDED(LoadTypeLib(bpath, &ptlib))) {
+      CString libid = GuidToText(libID);
+      for (const DispInterface& d : DispatchInterfaces(ptlib)) {
+        CString owner;
+        if (QueryDefault(d.key + "\\TypeLib", &owner) && owner.CompareNoCase(libid) == 0)
+          RegDeleteTree(HKEY_CLASSES_ROOT, d.key);
+      }
     }
+    RegDeleteTree(HKEY_CLASSES_ROOT, lcidKey);
   }
-
-  RegDeleteTree(HKEY_CLASSES_ROOT, lcidKey);
   // The version goes when no other locale is left under it, the library
-  // when no other version is.
+  // when no other version is; also when the locale was gone already, so an
+  // unregistration cut short after it leaves nothing for good.
   bool otherLocale = false;
   HKEY h = nullptr;
   if (RegOpenKeyEx(HKEY_CLASSES_ROOT, key, 0, KEY_READ, &h) == ERROR_SUCCESS) {
@@ -240,5 +241,5 @@ HRESULT UnRegisterTypeLib(REFGUID libID, WORD wVerMajor, WORD wVerMinor, LCID lc
   if (!otherLocale) RegDeleteTree(HKEY_CLASSES_ROOT, key);
   CString libKey = CString("TypeLib\\") + GuidToText(libID);
   if (!HasSubkeys(libKey)) RegDeleteTree(HKEY_CLASSES_ROOT, libKey);
-  return S_OK;
+  return registered ? S_OK : TYPE_E_REGISTRYACCESS;
 }

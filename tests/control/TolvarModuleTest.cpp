@@ -223,6 +223,15 @@ TEST(TolvarModule, TypeLibraryRegistersAndUnregisters) {
   HKEY h = nullptr;
   EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, libKey, 0, KEY_READ, &h), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(UnRegisterTypeLib(LIBID_TOLVARLib, 1, 0, 0x0409, SYS_WIN32), TYPE_E_REGISTRYACCESS);
+
+  // An unregistration cut short after the locale's entry went leaves the
+  // version's other entries: the next one takes them away as well.
+  ASSERT_EQ(LoadTypeLib(path, &lib), S_OK);
+  ASSERT_EQ(RegisterTypeLib(lib, path, nullptr), S_OK);
+  lib->Release();
+  ASSERT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, libKey + "\\1.0\\409"), ERROR_SUCCESS);
+  EXPECT_EQ(UnRegisterTypeLib(LIBID_TOLVARLib, 1, 0, 0x0409, SYS_WIN32), TYPE_E_REGISTRYACCESS);
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, libKey, 0, KEY_READ, &h), ERROR_FILE_NOT_FOUND);
   SysFreeString(path);
 }
 

@@ -192,6 +192,22 @@ TEST(TolvarRegister, RegistersIsCreatedByProgIDAndLeavesNoTrace) {
   EXPECT_EQ(Export(), before);
 }
 
+TEST(TolvarRegister, AnUnregistrationCutShortBeforeIsFinishedByTheNext) {
+  CTempPrefix prefix;
+  SeedSystemClasses();
+  const auto before = Export();
+  Module m;
+  ASSERT_NE(m.unreg, nullptr);
+  ASSERT_EQ(m.reg(), S_OK);
+  // A first unregistration stopped after its first step: the type library
+  // is gone, the classes are still there.
+  ASSERT_EQ(UnRegisterTypeLib(LIBID_TOLVARLib, 1, 0, 0x0409, SYS_WIN32), S_OK);
+  ASSERT_EQ(Default(kClsidKey), "Tolvar Control");
+  // The next one says the library step found nothing, and takes the classes away.
+  EXPECT_EQ(m.unreg(), SELFREG_E_TYPELIB);
+  EXPECT_EQ(Export(), before);
+}
+
 TEST(TolvarRegister, VersionIndependentProgIDOfAnotherVersionStays) {
   CTempPrefix prefix;
   Module m;
