@@ -1,10 +1,13 @@
 // The wizard's three pages and the program's entry.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Galverin.h"
+#include "base/CodePage.h"
 #include "base/FileSystem.h"
 #include "base/MessageBox.h"
+#include "base/Paths.h"
 #include "base/Resource.h"
 #include "base/Runtime.h"
 #include "base/WinError.h"
@@ -86,8 +89,24 @@ BOOL CheckInstallFolder(HWND hDlg) {
   if (n < 1 || n >= MAX_PATH) return Refuse(hDlg, kBadFolder);
   CHAR dir[MAX_PATH];
   GetWindowTextA(hEdit, dir, sizeof dir);
+  // A folder typed as a Linux path is the folder it names, in the Windows
+  // form the platform gives it ("Z:\home\..."): every path is built from
+  // InstallDir with a backslash and a name, which a native path would take as
+  // part of a file name. A native name with a backslash has no such form.
+  if (dir[0] && dir[1] == ':') {
+    // A drive letter that is no letter ("1:"): no folder of any drive.
+    if (!IsWindowsPath(dir)) return Refuse(hDlg, kBadFolder);
+  } else {
+    if (std::strchr(dir, '\\')) return Refuse(hDlg, kBadFolder);
+    std::string windows = PathToWindows(Cp932ToUtf8(dir));
+    if (windows.size() >= sizeof dir) return Refuse(hDlg, kBadFolder);
+    std::strcpy(dir, windows.c_str());
+  }
+  // The last character, not the last byte: a double-byte character's second
+  // byte may be 0x5C, the code of the backslash.
   size_t len = std::strlen(dir);
-  if (len > 0 && dir[len - 1] == '\\') dir[--len] = '\0';
+  size_t lastSep = FindCp932PathMarks(dir).lastSep;
+  if (len > 0 && lastSep == len - 1 && dir[lastSep] == '\\') dir[--len] = '\0';
   // Every path built from the folder (a backslash and a name) must fit too.
   if (len == 0 || len + 1 + kLongestName > MAX_PATH - 1) return Refuse(hDlg, kBadFolder);
 

@@ -28,6 +28,23 @@ void ReportModule(LPCSTR lpszFormat, LPCSTR lpszPath) {
   MessageBoxA(nullptr, text, kModuleCaption, MB_ICONERROR);
 }
 
+// The temporary cabinet is made anew, never opened through what lies under
+// its name: whoever can write into the folder could have put a link there
+// that leads to any file. What is there (a link, or the file of a run that
+// was killed) is removed as a name, and the file is created only if the name
+// is free then (_O_EXCL does not follow a link); a name taken again at once
+// is tried a few times, then reported as the errno it gives.
+int CreateFreshFile(LPCSTR lpszPath) {
+  for (int attempt = 0;; ++attempt) {
+    if (!DeleteFileA(lpszPath) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+      errno = EEXIST;
+      return -1;
+    }
+    int fd = _open(lpszPath, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IWRITE);
+    if (fd != -1 || errno != EEXIST || attempt == 3) return fd;
+  }
+}
+
 }  // namespace
 
 void RegisterModule(LPCSTR lpszPath) {
@@ -84,7 +101,7 @@ int ExtractPayload(HWND page, int id) {
   char path[MAX_PATH];
   if (std::snprintf(path, sizeof path, "%s\\%s", InstallDir, kTempCabinet) >= static_cast<int>(sizeof path))
     return ENAMETOOLONG;
-  int fd = _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IWRITE);
+  int fd = CreateFreshFile(path);
   if (fd == -1) return errno;
   if (_write(fd, bytes, size) == -1) {
     int err = errno;

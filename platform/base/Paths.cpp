@@ -1,6 +1,7 @@
 #include "base/Paths.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <map>
 #include <string>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "base/CodePage.h"
@@ -189,6 +191,32 @@ std::string JoinOnDrive(const std::string& folder, const std::vector<std::string
   return out.empty() ? "/" : out;
 }
 
+// A fresh prefix gets, on the first use of its drive C:, the folders the
+// platform's own paths name there: the programs folder (where an installer
+// goes by default) and the Windows and system folders (GetWindowsDirectory,
+// GetSystemDirectory). Once per prefix and process; what cannot be made is
+// left to the call that needs it to report.
+void MakeStandardFolders(const std::string& driveC) {
+  static std::mutex s_lock;
+  static std::set<std::string> s_done;
+  {
+    std::lock_guard<std::mutex> lock(s_lock);
+    if (!s_done.insert(driveC).second) return;
+  }
+  for (size_t i = 1; i <= driveC.size(); ++i)
+    if (i == driveC.size() || driveC[i] == '/') ::mkdir(driveC.substr(0, i).c_str(), 0777);
+  for (const char* sub : {"/Program Files", "/Windows", "/Windows/System32"}) ::mkdir((driveC + sub).c_str(), 0777);
+}
+
+// The folder behind the drive of a Windows-form path, the standard folders
+// made when it is the prefix's own drive C:.
+std::string FolderOfDrive(char letter) {
+  std::string folder = GetDriveFolder(letter);
+  if ((letter == 'C' || letter == 'c') && !folder.empty() && folder == GetPrefixFolder() + "/drive_c")
+    MakeStandardFolders(folder);
+  return folder;
+}
+
 bool Cp932NameToNative(const std::string& name, std::string* out) {
   if (!IsValidCp932(name)) return false;
   *out = Cp932ToUtf8(name);
@@ -201,7 +229,7 @@ BOOL NativePathOf(LPCSTR path, std::string* pNative, DWORD* pError) {
   pNative->clear();
   if (!path) return Refuse(ERROR_INVALID_NAME, pError);
   if (!IsWindowsPath(path)) return Cp932NameToNative(path, pNative) ? TRUE : Refuse(ERROR_INVALID_NAME, pError);
-  std::string folder = GetDriveFolder(path[0]);
+  std::string folder = FolderOfDrive(path[0]);
   if (folder.empty()) return Refuse(ERROR_PATH_NOT_FOUND, pError);
   // Split on both separators before converting: a trail byte of a double-byte
   // character may equal '\' (0x5C) and must not split a name.
@@ -240,7 +268,7 @@ BOOL NativePathOf(LPCWSTR path, std::string* pNative, DWORD* pError) {
     pNative->clear();
     return Refuse(ERROR_INVALID_NAME, pError);
   }
-  std::string folder = GetDriveFolder(static_cast<char>(path[0]));
+  std::string folder = FolderOfDrive(static_cast<char>(path[0]));
   if (folder.empty()) return Refuse(ERROR_PATH_NOT_FOUND, pError);
   std::vector<std::string> names(1);
   for (size_t i = 2, start = 2; i <= n; ++i) {

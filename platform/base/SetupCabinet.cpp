@@ -1,7 +1,10 @@
-// Cabinet iteration on libmspack. Each file is unpacked into a scratch file
-// beside its target and renamed over the target only when libmspack has read
-// all of its data with good checksums, so a damaged cabinet leaves no
-// half-written file under a real name.
+// Cabinet iteration on libmspack. Each file is unpacked into an unnamed file
+// in its target's folder and given the target's name only when libmspack has
+// read all of its data with good checksums, so neither a damaged cabinet nor
+// a process killed on the way leaves a half-written file or a scratch file
+// behind. (Only where the file system has no unnamed files is the scratch
+// file named, ".cabXXXXXX", until it is renamed over the target.)
+#include <fcntl.h>
 #include <mspack.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,12 +69,47 @@ mode_t CreationMode(bool executable) {
   return (executable ? 0777 : 0666) & ~CurrentUmask();
 }
 
+// Gives the unnamed file open as fd the name native, in place of whatever
+// had it (the unpacked file of an earlier installation). A name that is
+// taken is freed and the link tried once more; the error or 0.
+DWORD NameUnnamed(const char* self, const std::string& native) {
+  for (int attempt = 0;; ++attempt) {
+    if (linkat(AT_FDCWD, self, AT_FDCWD, native.c_str(), AT_SYMLINK_FOLLOW) == 0) return NO_ERROR;
+    if (errno != EEXIST || attempt == 2) return ErrorFromErrno(errno);
+    struct stat st;
+    if (lstat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+    if (unlink(native.c_str()) != 0 && errno != ENOENT) return ErrorFromErrno(errno);
+  }
+}
+
+// Unpacks into an unnamed file of the folder; false when the file system
+// has none (then *pError is not set).
+bool UnpackUnnamed(mscab_decompressor* cabd, mscabd_file* file, const std::string& folder, const std::string& native,
+                   DWORD* pError) {
+  mode_t mode = CreationMode(EndsWithExe(file->filename));
+  int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  // libmspack opens files by name: the process's own name for the file.
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  errno = 0;
+  int err = cabd->extract(cabd, file, self);
+  if (err != MSPACK_ERR_OK) {
+    *pError = ErrorOfMspack(err);
+  } else {
+    *pError = fchmod(fd, mode) == 0 ? NameUnnamed(self, native) : ErrorFromErrno(errno);
+  }
+  close(fd);
+  return true;
+}
+
 // Unpacks one file to the target (Windows form or native); the error or 0.
 DWORD Unpack(mscab_decompressor* cabd, mscabd_file* file, LPCSTR target) {
   std::string native;
   DWORD error = NO_ERROR;
   if (!*target || !NativePathOf(target, &native, &error)) return error ? error : ERROR_INVALID_NAME;
   std::string folder = native.substr(0, native.find_last_of('/') + 1);
+  if (UnpackUnnamed(cabd, file, folder, native, &error)) return error;
   std::string scratch = (folder.empty() ? std::string("./") : folder) + ".cabXXXXXX";
   int fd = mkstemp(scratch.data());
   if (fd < 0) return ErrorFromErrno(errno);

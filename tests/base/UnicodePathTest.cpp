@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "base/File.h"
 #include "base/FileSystem.h"
@@ -16,6 +18,15 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+// A fresh prefix's drive C: holds these once it is used.
+const std::set<std::string> kStandardFolders = {"Program Files", "Windows"};
+
+std::set<std::string> NamesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
 
 TEST(UnicodePath, WidePathsMapCharacterForCharacter) {
   CTempPrefix prefix;
@@ -73,7 +84,7 @@ TEST(UnicodePath, NamesWithoutANativeFormAreRefused) {
   EXPECT_EQ(e.m_cause, CFileException::badPath);
   EXPECT_FALSE(WriteFileReplacing(u"C:\\b\xDBFF.bin", [](CFile&) {}));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
-  EXPECT_TRUE(fs::is_empty(prefix / "drive_c"));
+  EXPECT_EQ(NamesIn(prefix / "drive_c"), kStandardFolders);
 }
 
 TEST(UnicodePath, FilesOpenAndReplaceUnderTheirOwnNames) {
@@ -91,7 +102,9 @@ TEST(UnicodePath, FilesOpenAndReplaceUnderTheirOwnNames) {
   // The code page 932 form of a name it can hold still works.
   ASSERT_TRUE(WriteFileReplacing("C:\\\x83\x5C\x83\x74\x83\x67.bin", [](CFile& f2) { f2.Write("sj", 2); }));
   EXPECT_EQ(ReadNativeFile(prefix.Path() + U8(u8"/drive_c/ソフト.bin")), "sj");
-  EXPECT_EQ(std::distance(fs::directory_iterator(prefix / "drive_c"), fs::directory_iterator()), 2);
+  std::set<std::string> names = kStandardFolders;
+  names.insert({U8(u8"été 中文 😀.bin"), U8(u8"ソフト.bin")});
+  EXPECT_EQ(NamesIn(prefix / "drive_c"), names);
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 // from the installed module on the installed sample, the installed
 // _Dornelz.exe removing it all (the registry as before); the folder check's
 // refusals, a damaged cabinet, and Cancel while the worker copies.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CodePage.h"
 #include "base/Paths.h"
 #include "base/Registry.h"
 #include "base/WinError.h"
@@ -53,9 +57,9 @@ class GalverinTest : public ::testing::Test {
 
   void SetUp() override {
     if (!fs::exists(LHA_PATH)) GTEST_SKIP() << "lha is not installed (lhasa in scripts/packages.txt)";
-    // What a system has before any package: the folder for programs and the
-    // registry's standard keys, which the uninstaller leaves.
-    fs::create_directories(Native("C:\\Program Files"));
+    // What a system has before any package: the registry's standard keys,
+    // which the uninstaller leaves. (The prefix's standard folders come with
+    // its first use.)
     for (const char* key : {"Software\\Classes\\CLSID", "Software\\Classes\\Interface", "Software\\Classes\\TypeLib",
                             "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"}) {
       HKEY h;
@@ -132,6 +136,7 @@ class GalverinTest : public ::testing::Test {
   }
 
   void CheckInstalledAndRemove(const std::string& dir, bool folderRecorded) {
+    Native("C:\\");  // the first use of the prefix: its standard folders are there before
     const std::set<std::string> before = Files();
     std::string regBefore = RegistryText();
     ProgramRun r = Galverin(Install(dir == "C:" ? "C:\\" : ""));
@@ -256,6 +261,158 @@ TEST_F(GalverinTest, CancelWhileCopyingWaitsForTheWorker) {
   // Cancelled before the last page: the files are there, no record is.
   EXPECT_TRUE(fs::exists(Native("C:\\Program Files\\Pelmora\\Tolvar.ocx")));
   EXPECT_FALSE(fs::exists(Native("C:\\Program Files\\Pelmora\\_Dornelk.dat")));
+}
+
+TEST_F(GalverinTest, TheDefaultFolderWorksInAFreshPrefix) {
+  // Nothing has used the prefix yet: not even C:\\Program Files is there.
+  const std::string dir = prefix.Path() + "/drive_c/Program Files/Pelmora";
+  ASSERT_FALSE(fs::exists(prefix.Path() + "/drive_c/Program Files"));
+  ProgramRun r = Galverin(Install(""));
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.answers[r.answers.size() - 3]["page"], kFinishPage) << r.answers.back().dump();
+  EXPECT_TRUE(fs::exists(dir + "/_Dornelk.dat"));
+  EXPECT_TRUE(fs::is_directory(prefix.Path() + "/drive_c/Windows/System32"));
+}
+
+struct FolderForm {
+  const char* what;
+  std::string typed, windows, native;
+};
+
+TEST_F(GalverinTest, AFolderInEveryFormGetsTheFilesInsideIt) {
+  Native("C:\\");
+  const std::string apps = work / "apps";
+  fs::create_directories(apps);
+  const std::string zApps = PathToWindows(apps);
+  ASSERT_EQ(zApps.rfind("Z:\\", 0), 0u) << zApps;
+  const FolderForm cases[] = {
+      // 表 ends in the byte 0x5C, the backslash's code.
+      {"a name ending in 0x5C", U8(u8"C:\\ソフト表"), "C:\\\x83\x5C\x83\x74\x83\x67\x95\x5C",
+       prefix.Path() + U8(u8"/drive_c/ソフト表")},
+      {"the same with a backslash", U8(u8"C:\\ソフト表\\"), "C:\\\x83\x5C\x83\x74\x83\x67\x95\x5C",
+       prefix.Path() + U8(u8"/drive_c/ソフト表")},
+      {"a Linux path", apps + "/Pelmora", zApps + "\\Pelmora", apps + "/Pelmora"},
+      {"a Linux path with a slash", apps + U8(u8"/ペルモラ/"), zApps + "\\\x83\x79\x83\x8B\x83\x82\x83\x89",
+       apps + U8(u8"/ペルモラ")},
+      {"a Linux path onto drive C", prefix.Path() + "/drive_c/Linux", "C:\\Linux", prefix.Path() + "/drive_c/Linux"},
+  };
+  const std::string regBefore = RegistryText();
+  for (const FolderForm& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::set<std::string> beside;
+    std::string parent = fs::path(c.native).parent_path().string();
+    for (auto& e : fs::directory_iterator(parent)) beside.insert(e.path().filename().string());
+    ProgramRun r = Galverin(Install(c.typed));
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.answers[r.answers.size() - 3]["page"], kFinishPage);
+    // The question to create the folder names its Windows form, and nothing else is said.
+    std::vector<std::string> boxes = r.Boxes();
+    ASSERT_EQ(boxes.size(), 1u) << boxes.back();
+    EXPECT_NE(boxes[0].find(Cp932ToUtf8(c.windows) + U8(u8"」が存在していません")), std::string::npos) << boxes[0];
+    for (const char* name : {"Tolvar.ocx", "Tolvar.hlp", "Tolvar.dep", "Sample.Lzh", "_Dornelz.exe", "_Dornelk.dat"})
+      EXPECT_TRUE(fs::exists(c.native + "/" + name)) << name;
+    std::set<std::string> now;
+    for (auto& e : fs::directory_iterator(parent)) now.insert(e.path().filename().string());
+    beside.insert(fs::path(c.native).filename().string());
+    EXPECT_EQ(now, beside);  // nothing beside the folder
+    std::string record = ReadNativeFile(c.native + "/_Dornelk.dat");
+    EXPECT_NE(record.find("File0=\"" + c.windows + "\\Tolvar.ocx\""), std::string::npos) << record;
+    EXPECT_NE(record.find("Folder0=\"" + c.windows + "\""), std::string::npos) << record;
+    // The control was registered from inside the folder.
+    EXPECT_NE(RegistryText().find("TOLVAR.TolvarCtrl.1"), std::string::npos);
+    ProgramRun u = RunProgram(c.native + "/_Dornelz.exe", "--script -",
+                              "{\"op\":\"answer\",\"button\":\"ok\"}\n{\"op\":\"dialog\",\"id\":1,\"click\":true}\n");
+    EXPECT_EQ(u.exitCode, 0);
+    EXPECT_FALSE(fs::exists(c.native));
+    EXPECT_EQ(RegistryText(), regBefore);
+  }
+}
+
+TEST_F(GalverinTest, ATemporaryCabinetPlantedInTheFolderIsNeverWrittenThrough) {
+  const std::string dir = Native("C:\\Program Files\\Pelmora");
+  fs::create_directories(dir);
+  const std::string victim = work / "victim";
+  // A link under the temporary cabinet's name, and then a second name of
+  // another file: neither may lead the installer into that file.
+  for (bool hardLink : {false, true}) {
+    SCOPED_TRACE(hardLink ? "a hard link" : "a symbolic link");
+    WriteNativeFile(victim, "the victim's own");
+    fs::remove(dir + "/$$~tmp$$.cab");
+    if (hardLink)
+      fs::create_hard_link(victim, dir + "/$$~tmp$$.cab");
+    else
+      fs::create_symlink(victim, dir + "/$$~tmp$$.cab");
+    ProgramRun r = Galverin(Install(""));
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.answers[r.answers.size() - 3]["page"], kFinishPage);
+    EXPECT_EQ(ReadNativeFile(victim), "the victim's own");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/$$~tmp$$.cab")));
+    EXPECT_TRUE(fs::exists(dir + "/_Dornelk.dat"));
+  }
+}
+
+TEST_F(GalverinTest, AKilledInstallLeavesNothingThatARerunAndTheUninstallerDoNotRemove) {
+  const std::string dir = Native("C:\\Program Files\\Pelmora");
+  const std::string script = work / "install";
+  std::string text;
+  for (const json& c : Install("")) text += c.dump() + "\n";
+  WriteNativeFile(script, text);
+  auto leftovers = [&] {
+    std::vector<std::string> stray;
+    if (fs::exists(dir))
+      for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind(".cab", 0) == 0) stray.push_back(e.path().filename().string());
+    return stray;
+  };
+  // Kills at moments spread over the unpacking: once the temporary cabinet
+  // has appeared, and every 300 microseconds after it.
+  int cut = 0;
+  for (int k = 0; k < 16; ++k) {
+    SCOPED_TRACE(k);
+    pid_t pid = fork();
+    if (pid == 0) {
+      int in = open(script.c_str(), O_RDONLY), out = open("/dev/null", O_WRONLY);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(out, 2);
+      execl(GALVERIN_PATH, "Galverin", "--script", "-", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // A killed run may have left one: the moment is this run's own.
+    const std::string temp = dir + "/$$~tmp$$.cab";
+    struct stat st;
+    struct stat old = {};
+    lstat(temp.c_str(), &old);
+    auto made = [&] {
+      return lstat(temp.c_str(), &st) == 0 && (st.st_ino != old.st_ino || st.st_ctim.tv_nsec != old.st_ctim.tv_nsec ||
+                                                st.st_ctim.tv_sec != old.st_ctim.tv_sec);
+    };
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 500000 && !made(); ++i) {
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        ended = true;
+        break;
+      }
+      usleep(10);
+    }
+    if (!ended) {
+      usleep(static_cast<useconds_t>(300 * k));
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      if (WIFSIGNALED(status)) ++cut;
+    }
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  }
+  EXPECT_GT(cut, 8) << "too few installations were cut short";
+  // One run to the end and the uninstaller: nothing of the installer stays.
+  ProgramRun r = Galverin(Install(""));
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_FALSE(fs::exists(dir + "/$$~tmp$$.cab"));
+  ProgramRun u = RunProgram(dir + "/_Dornelz.exe", "--script -",
+                            "{\"op\":\"answer\",\"button\":\"ok\"}\n{\"op\":\"dialog\",\"id\":1,\"click\":true}\n");
+  EXPECT_EQ(u.exitCode, 0);
+  EXPECT_FALSE(fs::exists(dir));
 }
 
 TEST_F(GalverinTest, TheScriptEndingWhileTheWorkerCopiesEndsTheProgram) {

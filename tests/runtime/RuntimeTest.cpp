@@ -187,16 +187,16 @@ TEST(FileSystemRuntime, FoldersAreMadeAndRemovedOneLevelAtATime) {
   };
   WriteNativeFile(PathToNative("C:\\file.txt"), "x");
   const Step steps[] = {
-      {true, "C:\\Program Files\\Pelmora", FALSE, ERROR_PATH_NOT_FOUND},  // the parent is missing
-      {true, "C:\\Program Files", TRUE, 0},
-      {true, "C:\\Program Files\\Pelmora\\", TRUE, 0},
-      {true, "C:\\Program Files\\Pelmora", FALSE, ERROR_ALREADY_EXISTS},
+      {true, "C:\\Apps\\Pelmora", FALSE, ERROR_PATH_NOT_FOUND},  // the parent is missing
+      {true, "C:\\Apps", TRUE, 0},
+      {true, "C:\\Apps\\Pelmora\\", TRUE, 0},
+      {true, "C:\\Apps\\Pelmora", FALSE, ERROR_ALREADY_EXISTS},
       {true, "Q:\\x", FALSE, ERROR_PATH_NOT_FOUND},
-      {false, "C:\\Program Files", FALSE, ERROR_DIR_NOT_EMPTY},
+      {false, "C:\\Apps", FALSE, ERROR_DIR_NOT_EMPTY},
       {false, "C:\\file.txt", FALSE, ERROR_DIRECTORY},
-      {false, "C:\\Program Files\\Pelmora", TRUE, 0},
-      {false, "C:\\Program Files\\Pelmora", FALSE, ERROR_FILE_NOT_FOUND},
-      {false, "C:\\Program Files", TRUE, 0},
+      {false, "C:\\Apps\\Pelmora", TRUE, 0},
+      {false, "C:\\Apps\\Pelmora", FALSE, ERROR_FILE_NOT_FOUND},
+      {false, "C:\\Apps", TRUE, 0},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(std::string(s.create ? "create " : "remove ") + s.path);
