@@ -43,6 +43,10 @@ class TOLVAR_WIDGET_EXPORT TolvarWidget : public QWidget {
   Q_PROPERTY(int undoBufSize READ undoBufSize WRITE setUndoBufSize)
   Q_PROPERTY(int undoMax READ undoMax WRITE setUndoMax)
   Q_PROPERTY(TextEncode textEncode READ textEncode WRITE setTextEncode)
+  // 932 (Shift-JIS), 51932 (EUC-JP) or 65001 (UTF-8); the control refuses
+  // any other value and keeps its own.
+  Q_PROPERTY(int textCodePage READ textCodePage WRITE setTextCodePage)
+  Q_PROPERTY(bool searchWholeChars READ searchWholeChars WRITE setSearchWholeChars)
   Q_PROPERTY(BorderStyle borderStyle READ borderStyle WRITE setBorderStyle)
   Q_PROPERTY(qint32 hWnd READ hWnd DESIGNABLE false STORED false)
   // The control's Enabled is the widget's own enabled, kept alike.
@@ -91,6 +95,10 @@ class TOLVAR_WIDGET_EXPORT TolvarWidget : public QWidget {
   void setUndoMax(int n);
   TextEncode textEncode() const;
   void setTextEncode(TextEncode e);
+  int textCodePage() const;
+  void setTextCodePage(int codePage);
+  bool searchWholeChars() const;
+  void setSearchWholeChars(bool b);
   BorderStyle borderStyle() const;
   void setBorderStyle(BorderStyle s);
   qint32 hWnd() const;

@@ -117,6 +117,16 @@ TolvarWidget::TextEncode TolvarWidget::textEncode() const {
 
 void TolvarWidget::setTextEncode(TextEncode e) { d->Put(u"TextEncode", COleVariant(static_cast<LONG>(e))); }
 
+int TolvarWidget::textCodePage() const { return d->GetLong(u"TextCodePage"); }
+
+void TolvarWidget::setTextCodePage(int codePage) { d->Put(u"TextCodePage", COleVariant(static_cast<LONG>(codePage))); }
+
+bool TolvarWidget::searchWholeChars() const { return d->GetLong(u"SearchWholeChars") != 0; }
+
+void TolvarWidget::setSearchWholeChars(bool b) {
+  d->Put(u"SearchWholeChars", COleVariant(static_cast<LONG>(b), VT_BOOL));
+}
+
 TolvarWidget::BorderStyle TolvarWidget::borderStyle() const {
   return d->GetLong(u"BorderStyle") ? BorderSingle : BorderNone;
 }

@@ -7,6 +7,7 @@
 #include "shell/TolvarIds.h"
 #include "store/ByteBuffer.h"
 #include "view/SjisClass.h"  // TypTextEncode: only zero and the sign count
+#include "view/TextCodePage.h"
 
 class CHexEditWnd;
 
@@ -33,7 +34,9 @@ enum {
   dispidSetData,
   dispidLoadFrom,
   dispidSaveAs,
-  dispidSelect
+  dispidSelect,
+  dispidTextCodePage,
+  dispidSearchWholeChars
 };
 
 // Dispatch ids of _DTolvarEvents.
@@ -43,6 +46,7 @@ enum { eventidSelChange = 1, eventidChange = 2 };
 extern const char kNotByteArrayText[];
 extern const char kFileOpenText[];
 extern const char kNoWindowText[];
+extern const char kBadCodePageText[];
 
 class CTolvarCtrl : public COleControl {
  public:
@@ -148,6 +152,12 @@ class CTolvarCtrl : public COleControl {
   void SetUndoMax(SHORT nNewValue);
   LONG GetTextEncode();
   void SetTextEncode(LONG nNewValue);
+  // The code page of the multi-byte text mode: 932, 51932 or 65001; any
+  // other value is refused and the property keeps its value.
+  LONG GetTextCodePage();
+  void SetTextCodePage(LONG nNewValue);
+  BOOL GetSearchWholeChars();
+  void SetSearchWholeChars(BOOL bNewValue);
   LONG GetData(const VARIANT& ByteArray, LONG GetSize);
   LONG GetSelData(const VARIANT& ByteArray);
   LONG SetSelData(const VARIANT& ByteArray, LONG SetSize);
@@ -174,6 +184,8 @@ class CTolvarCtrl : public COleControl {
   BOOL m_bPopupMenu = TRUE;
   BOOL m_bReadOnly = FALSE;
   LONG m_nTextEncode = ENCODE_SJIS;
+  LONG m_nTextCodePage = CODEPAGE_SJIS;
+  BOOL m_bSearchWholeChars = FALSE;
   BOOL m_bOverwrite;
   int m_nCharWidth = 0;
   int m_nLineHeight = 0;

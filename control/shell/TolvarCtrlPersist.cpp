@@ -8,6 +8,10 @@
 namespace {
 
 constexpr DWORD kVersion = 0x00010000;  // 1.0
+// 1.1 appends TextCodePage and SearchWholeChars. A control that has them at
+// their defaults is still stored as 1.0, so its forms and streams stay what
+// they always were.
+constexpr DWORD kVersionCodePage = 0x00010001;
 
 OLECHAR g_szDefaultFace[] = u"ＭＳ 明朝";
 
@@ -21,7 +25,8 @@ FONTDESC DefaultFont() {
 
 void CTolvarCtrl::DoPropExchange(CPropExchange* pPX) {
   static const FONTDESC s_defaultFont = DefaultFont();
-  ExchangeVersion(pPX, kVersion);
+  const bool bAppended = m_nTextCodePage != CODEPAGE_SJIS || m_bSearchWholeChars;
+  ExchangeVersion(pPX, bAppended ? kVersionCodePage : kVersion);
   COleControl::DoPropExchange(pPX);
   PX_Long(pPX, "FixBackColor", reinterpret_cast<LONG&>(m_fixBackColor), 0x808080);
   PX_Long(pPX, "FixForeColor", reinterpret_cast<LONG&>(m_fixForeColor), 0x0000FF);
@@ -35,6 +40,16 @@ void CTolvarCtrl::DoPropExchange(CPropExchange* pPX) {
   // UndoMax is kept under the name the first version stored it with.
   PX_Short(pPX, "UndoMaxCnt", m_nUndoMax, 16);
   PX_Long(pPX, "UndoBufSize", m_nUndoBufSize, 1);
+  if (pPX->IsLoading() ? pPX->GetVersion() >= kVersionCodePage : bAppended) {
+    PX_Long(pPX, "TextCodePage", m_nTextCodePage, CODEPAGE_SJIS);
+    PX_Bool(pPX, "SearchWholeChars", m_bSearchWholeChars, FALSE);
+  } else {
+    m_nTextCodePage = CODEPAGE_SJIS;
+    m_bSearchWholeChars = FALSE;
+  }
+  // A code page the control would refuse is never held: what a form says
+  // beyond the three is Shift-JIS.
+  if (!IsTextCodePage(m_nTextCodePage)) m_nTextCodePage = CODEPAGE_SJIS;
   RecalcMetrics();
 }
 

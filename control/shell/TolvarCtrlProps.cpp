@@ -5,6 +5,7 @@
 const char kNotByteArrayText[] = "バッファはバイトの配列になっていません。";
 const char kFileOpenText[] = "ファイルオープンできません。。";
 const char kNoWindowText[] = "コントロールのウィンドウがまだ作成されていません。";
+const char kBadCodePageText[] = "コードページには932、51932、65001のいずれかを指定してください。";
 
 namespace {
 
@@ -102,6 +103,25 @@ void CTolvarCtrl::SetTextEncode(LONG nNewValue) {
     }
   }
   InvalidateControl();
+  SetModifiedFlag();
+}
+
+LONG CTolvarCtrl::GetTextCodePage() { return m_nTextCodePage; }
+
+void CTolvarCtrl::SetTextCodePage(LONG nNewValue) {
+  if (!IsTextCodePage(nNewValue)) ThrowError(CTL_E_INVALIDPROPERTYVALUE, kBadCodePageText);
+  if (nNewValue == m_nTextCodePage) return;
+  m_nTextCodePage = nNewValue;
+  // Only the multi-byte mode reads the code page.
+  if (m_pEdit && m_nTextEncode == ENCODE_SJIS) m_pEdit->ClassifyAll();
+  InvalidateControl();
+  SetModifiedFlag();
+}
+
+BOOL CTolvarCtrl::GetSearchWholeChars() { return m_bSearchWholeChars; }
+
+void CTolvarCtrl::SetSearchWholeChars(BOOL bNewValue) {
+  m_bSearchWholeChars = bNewValue;
   SetModifiedFlag();
 }
 

@@ -48,7 +48,7 @@ TEST_F(TolvarCtrlTest, ResetGivesTheDefaults) {
                {u"EditForeColor", 0x000000}, {u"EditCurColor", 0x00FF00}, {u"ReadOnly", 0},
                {u"PopupMenu", -1},           {u"UndoMax", 16},            {u"UndoBufSize", 1},
                {u"TextEncode", ENCODE_SJIS}, {u"Enabled", -1},            {u"BorderStyle", 0},
-               {u"hWnd", 0}};
+               {u"hWnd", 0},                 {u"TextCodePage", 932},      {u"SearchWholeChars", 0}};
   for (const auto& c : cases) EXPECT_EQ(GetLong(c.name), c.value) << Utf16ToUtf8(c.name);
 
   Answer font = d().Get(u"DispFont");
@@ -132,6 +132,38 @@ TEST_F(TolvarCtrlTest, TextEncodeSetToItsValueChangesNothing) {
   EXPECT_EQ(m_p->IsDirty(), S_FALSE);
   EXPECT_EQ(d().Put(u"TextEncode", Var::I4(ENCODE_NONE)).hr, S_OK);
   EXPECT_EQ(m_p->IsDirty(), S_OK);
+}
+
+// The three code pages are taken; anything else is refused with the value
+// kept and the container not told of a change.
+TEST_F(TolvarCtrlTest, TextCodePageTakesTheThreeCodePagesAndRefusesTheRest) {
+  for (LONG cp : {51932, 65001, 932}) {
+    ClearDirty();
+    EXPECT_EQ(d().Put(u"TextCodePage", Var::I4(cp)).hr, S_OK) << cp;
+    EXPECT_EQ(GetLong(u"TextCodePage"), cp);
+    EXPECT_EQ(m_p->IsDirty(), S_OK) << cp;
+  }
+  ClearDirty();
+  EXPECT_EQ(d().Put(u"TextCodePage", Var::I4(932)).hr, S_OK);
+  EXPECT_EQ(m_p->IsDirty(), S_FALSE);
+  ASSERT_EQ(d().Put(u"TextCodePage", Var::I4(65001)).hr, S_OK);
+  for (LONG bad : {0, -1, 1252, 20932, 50220, 65000, 65002, 51931}) {
+    ClearDirty();
+    ExpectError(d().Put(u"TextCodePage", Var::I4(bad)), CTL_E_INVALIDPROPERTYVALUE, kBadCodePageText);
+    EXPECT_EQ(GetLong(u"TextCodePage"), 65001) << bad;
+    EXPECT_EQ(m_p->IsDirty(), S_FALSE) << bad;
+  }
+  // TextEncode keeps its own values alongside.
+  EXPECT_EQ(GetLong(u"TextEncode"), ENCODE_SJIS);
+}
+
+TEST_F(TolvarCtrlTest, SearchWholeCharsIsABoolean) {
+  ClearDirty();
+  EXPECT_EQ(d().Put(u"SearchWholeChars", Var::Bool(true)).hr, S_OK);
+  EXPECT_EQ(GetLong(u"SearchWholeChars"), -1);
+  EXPECT_EQ(m_p->IsDirty(), S_OK);
+  EXPECT_EQ(d().Put(u"SearchWholeChars", Var::Bool(false)).hr, S_OK);
+  EXPECT_EQ(GetLong(u"SearchWholeChars"), 0);
 }
 
 TEST_F(TolvarCtrlTest, BorderStyleTakesNoneOrSingle) {

@@ -2,6 +2,8 @@
 // round trips through a property bag, the text form file and a stream.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "DispDriver.h"
 #include "ole/FormFile.h"
 #include "ole/PropertyBag.h"
@@ -34,7 +36,8 @@ struct Ctrl {
 
 const char16_t* const kAll[] = {u"FixBackColor", u"FixForeColor", u"EditBackColor", u"EditForeColor",
                                 u"EditCurColor", u"TextEncode",   u"ReadOnly",      u"PopupMenu",
-                                u"UndoMax",      u"UndoBufSize",  u"BorderStyle",   u"Enabled"};
+                                u"UndoMax",      u"UndoBufSize",  u"BorderStyle",   u"Enabled",
+                                u"TextCodePage", u"SearchWholeChars"};
 
 void ExpectSameProperties(const Ctrl& a, const Ctrl& b) {
   for (const char16_t* name : kAll) EXPECT_EQ(a.Long(name), b.Long(name)) << Utf16ToUtf8(name);
@@ -259,6 +262,111 @@ TEST(TolvarPersist, StreamRoundTrip) {
   ASSERT_EQ(back.Stream()->Load(stm), S_OK);
   ExpectSameProperties(c, back);
   stm->Release();
+}
+
+// The saved bytes of a control's stream.
+std::vector<BYTE> StreamBytes(const Ctrl& c) {
+  LPSTREAM stm = nullptr;
+  EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stm), S_OK);
+  EXPECT_EQ(c.Stream()->Save(stm, FALSE), S_OK);
+  LARGE_INTEGER zero{};
+  ULARGE_INTEGER size{};
+  stm->Seek(zero, STREAM_SEEK_CUR, &size);
+  stm->Seek(zero, STREAM_SEEK_SET, nullptr);
+  std::vector<BYTE> bytes(static_cast<size_t>(size.QuadPart));
+  ULONG got = 0;
+  stm->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got);
+  stm->Release();
+  return bytes;
+}
+
+Ctrl* FromStream(const std::vector<BYTE>& bytes, HRESULT* phr) {
+  LPSTREAM stm = nullptr;
+  EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stm), S_OK);
+  ULONG put = 0;
+  stm->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &put);
+  LARGE_INTEGER zero{};
+  stm->Seek(zero, STREAM_SEEK_SET, nullptr);
+  Ctrl* c = new Ctrl;
+  c->p->m_nTextCodePage = 51932;  // what a load must put right
+  *phr = c->Stream()->Load(stm);
+  stm->Release();
+  return c;
+}
+
+// The code page and the whole-character search are stored only when they
+// differ from their defaults, as a version 1.1 of the properties; at their
+// defaults the form and the stream are what they always were.
+TEST(TolvarPersist, CodePageAndWholeCharsAreStoredOnlyAwayFromTheirDefaults) {
+  Ctrl plain;
+  plain.Stream()->InitNew();
+  plain.Customise();
+  const std::vector<BYTE> plainStream = StreamBytes(plain);
+  const struct {
+    LONG codePage;
+    bool wholeChars;
+    std::vector<std::u16string> extra;  // names in the bag after the others
+  } cases[] = {
+      {932, false, {}},
+      {65001, false, {u"TextCodePage"}},
+      {51932, true, {u"TextCodePage", u"SearchWholeChars"}},
+      {932, true, {u"SearchWholeChars"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.codePage << " " << k.wholeChars);
+    Ctrl c;
+    c.Stream()->InitNew();
+    c.Customise();
+    ASSERT_EQ(c.d().Put(u"TextCodePage", Var::I4(k.codePage)).hr, S_OK);
+    ASSERT_EQ(c.d().Put(u"SearchWholeChars", Var::Bool(k.wholeChars)).hr, S_OK);
+    const bool atDefaults = k.extra.empty();
+
+    CFormFile form;
+    ASSERT_EQ(c.Bag()->Save(form.AddControl(kTolvarProgID, "Tolvar1"), TRUE, FALSE), S_OK);
+    const CPropertyBag* bag = form.FindControl("Tolvar1");
+    std::vector<std::u16string> names = Names(*bag);
+    std::vector<std::u16string> tail(names.end() - static_cast<long>(k.extra.size()), names.end());
+    EXPECT_EQ(tail, k.extra);
+    EXPECT_EQ(bag->Find(u"_Version")->value.lVal, atDefaults ? 0x00010000 : 0x00010001);
+    std::string text;
+    ASSERT_TRUE(form.Format(&text));
+    CFormFile again;
+    CString err;
+    ASSERT_TRUE(again.Parse(text, &err)) << static_cast<LPCSTR>(err);
+    Ctrl back;
+    back.p->m_nTextCodePage = 51932;
+    ASSERT_EQ(back.Bag()->Load(again.FindControl("Tolvar1"), nullptr), S_OK);
+    ExpectSameProperties(c, back);
+
+    const std::vector<BYTE> bytes = StreamBytes(c);
+    if (atDefaults) EXPECT_EQ(bytes, plainStream);
+    else EXPECT_EQ(bytes.size(), plainStream.size() + 6);  // a long and a BOOL appended
+    HRESULT hr = E_FAIL;
+    std::unique_ptr<Ctrl> fromStream(FromStream(bytes, &hr));
+    EXPECT_EQ(hr, S_OK);
+    ExpectSameProperties(c, *fromStream);
+  }
+}
+
+// A form that names a code page the control refuses loads as Shift-JIS; a
+// version 1.0 form knows no code page at all.
+TEST(TolvarPersist, AStoredCodePageTheControlRefusesLoadsAsShiftJis) {
+  const struct {
+    LONG version;
+    LONG codePage;
+    LONG expected;
+  } cases[] = {{0x00010001, 1252, 932}, {0x00010001, 65001, 65001}, {0x00010001, 51932, 51932},
+               {0x00010000, 65001, 932}};
+  for (const auto& k : cases) {
+    CPropertyBag* bag = CPropertyBag::Create();
+    bag->SetValue(u"_Version", Var::I4(k.version).v);
+    bag->SetValue(u"TextCodePage", Var::I4(k.codePage).v);
+    Ctrl c;
+    c.p->m_nTextCodePage = 51932;
+    ASSERT_EQ(c.Bag()->Load(bag, nullptr), S_OK);
+    EXPECT_EQ(c.Long(u"TextCodePage"), k.expected) << k.version << " " << k.codePage;
+    bag->Release();
+  }
 }
 
 // Every truncation of a saved stream: an error, and the control as reset.

@@ -52,7 +52,7 @@ void CheckAgainstDispatchMap(const Lib& lib) {
   ASSERT_EQ(ti->GetTypeAttr(&attr), S_OK);
   EXPECT_EQ(attr->typekind, TKIND_DISPATCH);
   EXPECT_TRUE(attr->wTypeFlags & TYPEFLAG_FHIDDEN);
-  EXPECT_EQ(attr->cVars, 18);  // 15 own properties and 3 stock ones
+  EXPECT_EQ(attr->cVars, 20);  // 17 own properties and 3 stock ones
   EXPECT_EQ(attr->cFuncs, 8);  // 7 methods and AboutBox
 
   struct Member {

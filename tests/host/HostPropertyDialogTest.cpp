@@ -28,13 +28,16 @@ TEST(HostPropertyDialog, ReadOnlyAndRunTimeOnlyPropertiesAreGreyedAndSaySo) {
                                  R"({"op":"propdialog"})", R"({"op":"properties"})"});
   ASSERT_EQ(r.answers.size(), 4u) << r.err;
   std::map<std::string, json> run = RowsByName(r.answers[0]), design = RowsByName(r.answers[2]);
-  ASSERT_EQ(run.size(), 18u) << r.lines[0];
+  ASSERT_EQ(run.size(), 20u) << r.lines[0];
   for (const auto& [name, row] : run) {
     bool readOnly = std::find(std::begin(kReadOnly), std::end(kReadOnly), name) != std::end(kReadOnly);
     EXPECT_EQ(row["enabled"], !readOnly) << row;
     EXPECT_EQ(row["note"], readOnly ? "read-only" : "") << row;
   }
   EXPECT_EQ(run["DataLength"]["text"], "0");  // the value is still shown
+  EXPECT_EQ(run["TextCodePage"]["editor"], "spin");
+  EXPECT_EQ(run["TextCodePage"]["text"], "932");
+  EXPECT_EQ(run["SearchWholeChars"]["editor"], "check");
   for (const char* name : kRunTimeOnly) {
     const json& row = design[name];
     EXPECT_EQ(row["enabled"], false) << row;

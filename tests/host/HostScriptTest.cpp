@@ -182,7 +182,8 @@ TEST(HostScript, PropertiesComeFromTheTypeLibrary) {
   const std::vector<std::string> expected = {
       "FixBackColor", "FixForeColor", "EditBackColor", "EditForeColor", "EditCurColor", "DispFont",
       "SelStart",     "SelEnd",       "Modified",      "DataLength",    "ReadOnly",     "PopupMenu",
-      "UndoBufSize",  "UndoMax",      "TextEncode",    "Enabled",       "hWnd",         "BorderStyle"};
+      "UndoBufSize",  "UndoMax",      "TextEncode",    "TextCodePage",  "SearchWholeChars",
+      "Enabled",      "hWnd",         "BorderStyle"};
   EXPECT_EQ(names, expected);
   const json& encode = props[14];
   EXPECT_EQ(encode["kind"], "enum");
@@ -192,7 +193,10 @@ TEST(HostScript, PropertiesComeFromTheTypeLibrary) {
   EXPECT_EQ(props[5]["kind"], "font");
   EXPECT_EQ(props[5]["type"], "IFontDisp*");
   EXPECT_EQ(props[12]["type"], "short");
-  EXPECT_EQ(props[17]["dispid"], -504);
+  EXPECT_EQ(props[15]["dispid"], 23);
+  EXPECT_EQ(props[15]["type"], "long");
+  EXPECT_EQ(props[16]["dispid"], 24);
+  EXPECT_EQ(props[19]["dispid"], -504);
 }
 
 TEST(HostScript, ScriptFromAFileAndFromStandardInput) {

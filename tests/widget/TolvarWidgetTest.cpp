@@ -48,7 +48,7 @@ TEST_F(TolvarWidgetTest, EveryPropertyOfTheInterfaceIsAQtPropertyOfItsQtType) {
   ASSERT_EQ(lib->GetTypeInfoOfGuid(dtolvar, &ti), S_OK);
   TYPEATTR* attr = nullptr;
   ASSERT_EQ(ti->GetTypeAttr(&attr), S_OK);
-  ASSERT_EQ(attr->cVars, 18);
+  ASSERT_EQ(attr->cVars, 20);
   const QMetaObject* mo = w->metaObject();
   for (UINT i = 0; i < attr->cVars; ++i) {
     VARDESC* v = nullptr;
@@ -104,6 +104,9 @@ TEST_F(TolvarWidgetTest, PropertiesRoundTripThroughTheControl) {
       {"textEncode", QVariant::fromValue(TolvarWidget::EncodeNone), QVariant::fromValue(TolvarWidget::EncodeNone)},
       {"textEncode", QVariant::fromValue(TolvarWidget::EncodeAnsi), QVariant::fromValue(TolvarWidget::EncodeAnsi)},
       {"borderStyle", QVariant::fromValue(TolvarWidget::BorderSingle), QVariant::fromValue(TolvarWidget::BorderSingle)},
+      {"textCodePage", 65001, 65001},
+      {"textCodePage", 51932, 51932},
+      {"searchWholeChars", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,6 +177,13 @@ TEST_F(TolvarWidgetTest, TheControlsErrorsAreFalseAndLastError) {
 
   EXPECT_FALSE(w->saveAs(QString::fromStdString(prefix / "no/folder/x.bin")));
   EXPECT_EQ(static_cast<quint32>(w->lastErrorCode()), 0x800A0046u);
+
+  // A code page the control refuses: its error, the old value kept.
+  w->setTextCodePage(65001);
+  w->setTextCodePage(1252);
+  EXPECT_EQ(static_cast<quint32>(w->lastErrorCode()), 0x800A017Cu);
+  EXPECT_FALSE(w->lastError().isEmpty());
+  EXPECT_EQ(w->textCodePage(), 65001);
 
   // A call that succeeds clears it.
   EXPECT_TRUE(w->select(0, 1));
