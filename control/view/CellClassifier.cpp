@@ -1,15 +1,24 @@
 #include "view/CellClassifier.h"
 
+#include "view/MbcsClass.h"
 #include "view/SjisClass.h"
+#include "view/TextCodePage.h"
 
 namespace {
 
 void ShiftJisForward(CByteBuffer& buffer, int& nFrom, int nUpTo) { ClassifyForward(buffer, nFrom, nUpTo, ENCODE_SJIS); }
 
 const CCellClassifier kShiftJis = {kCodePageShiftJis, ShiftJisForward, ClassifyRestartPoint, SjisCharStartAtOrBefore};
+const CCellClassifier kEucJp = {CODEPAGE_EUCJP, EucJpClassifyForward, EucJpRestartPoint, EucJpCharStartAtOrBefore};
+const CCellClassifier kUtf8 = {CODEPAGE_UTF8, Utf8ClassifyForward, Utf8RestartPoint, Utf8CharStartAtOrBefore};
 
 }  // namespace
 
 const CCellClassifier* CellClassifierFor(UINT nCodePage) {
-  return nCodePage == kCodePageShiftJis ? &kShiftJis : nullptr;
+  switch (nCodePage) {
+    case kCodePageShiftJis: return &kShiftJis;
+    case CODEPAGE_EUCJP: return &kEucJp;
+    case CODEPAGE_UTF8: return &kUtf8;
+    default: return nullptr;
+  }
 }

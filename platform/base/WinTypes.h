@@ -36,6 +36,7 @@ typedef char TCHAR;
 typedef WCHAR* LPWSTR;
 typedef const WCHAR* LPCWSTR;
 typedef BYTE* LPBYTE;
+typedef BOOL* LPBOOL;
 typedef DWORD* LPDWORD;
 typedef LONG* PLONG;
 typedef void* HANDLE;
