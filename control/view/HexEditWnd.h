@@ -25,6 +25,7 @@
 #include "ui/Controls.h"
 #include "ui/DC.h"
 #include "ui/Wnd.h"
+#include "view/GlyphFit.h"
 #include "view/MouseTracking.h"
 #include "view/SjisClass.h"
 #include "view/TypingState.h"
@@ -241,5 +242,6 @@ class CHexEditWnd : public CWnd {
   CTypingState m_typing;
   CMouseTracking m_mouse;
   CSearchState m_search;
+  CGlyphFit m_glyphFit;  // what the painting may draw in one call
   CHexEditAccessible* m_pAccessible = nullptr;
 };

@@ -104,27 +104,10 @@ class Cache {
     t.width = g.width;
     t.height = f->height;
     const QString s(QChar(g.ch));
-    // Where the ink goes in the line (TextLine cuts off the rest): white on
-    // black, with a margin of a cell's height on either side; ink at the
-    // margin's edge may go further.
-    const int m = f->height;
-    QImage probe(g.width + 2 * m, f->height, QImage::Format_RGB32);
-    probe.fill(Qt::black);
-    {
-      QPainter p(&probe);
-      p.setFont(f->qfont);
-      p.setPen(Qt::white);
-      p.drawText(QPoint(m, f->ascent), s);
-    }
-    int left = probe.width(), right = -1;
-    for (int y = 0; y < probe.height(); ++y) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
-      for (int x = 0; x < probe.width(); ++x)
-        if (row[x] & 0xFFFFFF) left = std::min(left, x), right = std::max(right, x);
-    }
-    if (right >= 0) {
-      t.inside = left >= m && right < m + g.width;
-      t.inkRight = left == 0 || right == probe.width() - 1 ? 1 << 28 : right + 1 - m;
+    const GlyphInk ink = InkOf(f, g);
+    if (ink.any) {
+      t.inside = ink.left >= 0 && ink.right <= g.width;
+      t.inkRight = ink.atMargin ? 1 << 28 : ink.right;
     }
     if (!t.inside) return t;  // drawn directly every time
     QImage cell(g.width, f->height, QImage::Format_RGB32);
@@ -239,6 +222,34 @@ class Pixels {
 };
 
 }  // namespace
+
+GlyphInk InkOf(GdiObj* f, const Glyph& g) {
+  GlyphInk ink;
+  if (!g.ch) return ink;
+  // Where the ink goes in the line (TextLine cuts off the rest): white on
+  // black, with a margin of a cell's height on either side.
+  const int m = f->height;
+  QImage probe(g.width + 2 * m, f->height, QImage::Format_RGB32);
+  probe.fill(Qt::black);
+  {
+    QPainter p(&probe);
+    p.setFont(f->qfont);
+    p.setPen(Qt::white);
+    p.drawText(QPoint(m, f->ascent), QString(QChar(g.ch)));
+  }
+  int left = probe.width(), right = -1;
+  for (int y = 0; y < probe.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+    for (int x = 0; x < probe.width(); ++x)
+      if (row[x] & 0xFFFFFF) left = std::min(left, x), right = std::max(right, x);
+  }
+  if (right < 0) return ink;
+  ink.any = true;
+  ink.left = left - m;
+  ink.right = right + 1 - m;
+  ink.atMargin = left == 0 || right == probe.width() - 1;
+  return ink;
+}
 
 bool DrawGlyphsFromTiles(const TextRun& r, const Glyphs& glyphs) {
   QImage& img = r.cv->w->surface;

@@ -42,6 +42,16 @@ QRect TextLine(const TextRun& r);
 void OpenTextPainter(QPainter& p, const TextRun& r);
 void DrawGlyphDirect(QPainter& p, const TextRun& r, const Glyph& g);
 
+// Where a glyph's ink lies on its line, in pixels from the left edge of its
+// cell: any is false for a glyph that leaves no ink. Ink at the edge of the
+// margin looked at (a cell's height either side) may go further.
+struct GlyphInk {
+  bool any = false;
+  int left = 0, right = 0;  // right exclusive
+  bool atMargin = false;
+};
+GlyphInk InkOf(GdiObj* f, const Glyph& g);
+
 // Draws the glyphs from tiles, pixel for pixel as OpenTextPainter and
 // DrawGlyphDirect would after the background; false when the run cannot be
 // drawn so (a proportional font, a surface of another format, the cache

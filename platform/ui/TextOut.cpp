@@ -108,6 +108,25 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR s, int n, LPSIZE sz) {
   return TRUE;
 }
 
+BOOL GetCharABCWidthsA(HDC hdc, UINT first, UINT last, LPABC abc) {
+  DC* d = DCOf(hdc);
+  if (!d || !abc || first > last) return FALSE;
+  GdiObj* f = FontOf(d);
+  for (UINT code = first; code <= last; ++code, ++abc) {
+    // A code above 0xFF is a double-byte character, lead byte first.
+    const char bytes[2] = {static_cast<char>(code > 0xFF ? code >> 8 : code), static_cast<char>(code)};
+    Glyphs g;
+    Layout(f, bytes, code > 0xFF ? 2 : 1, 0, g);
+    const Glyph& glyph = g.front();
+    const GlyphInk ink = InkOf(f, glyph);
+    abc->abcA = ink.any ? ink.left : 0;
+    abc->abcB = ink.any ? static_cast<UINT>(ink.right - ink.left) : 0;
+    abc->abcC = glyph.width - abc->abcA - static_cast<int>(abc->abcB);
+    if (code == last) break;  // last may be the largest UINT
+  }
+  return TRUE;
+}
+
 BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA tm) {
   DC* d = DCOf(hdc);
   if (!d || !tm) return FALSE;

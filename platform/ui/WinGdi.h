@@ -61,6 +61,12 @@ typedef struct tagTEXTMETRICA {
   BYTE tmCharSet;
 } TEXTMETRICA, TEXTMETRIC, *LPTEXTMETRICA, *LPTEXTMETRIC;
 
+typedef struct _ABC {
+  int abcA;
+  UINT abcB;
+  int abcC;
+} ABC, *LPABC;
+
 typedef struct tagLOGPEN {
   UINT lopnStyle;
   POINT lopnWidth;
@@ -202,6 +208,12 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
 #define GetTextExtentPoint32 GetTextExtentPoint32A
 BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);
 #define GetTextMetrics GetTextMetricsA
+// The ink of each character from first to last (a double-byte character as
+// lead byte << 8 | second byte): A from the character's origin to its ink,
+// B the ink's width, C from the ink to the next character's origin; a
+// negative A or C is ink beyond the character's cell.
+BOOL GetCharABCWidthsA(HDC hdc, UINT wFirst, UINT wLast, LPABC lpABC);
+#define GetCharABCWidths GetCharABCWidthsA
 int GetTextFaceA(HDC hdc, int c, LPSTR lpName);
 #define GetTextFace GetTextFaceA
 // Ours: the installed font family (UTF-8) that a face name is drawn with,

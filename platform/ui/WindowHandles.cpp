@@ -1,6 +1,7 @@
 // The table of window handles: any thread may look a handle up, but a
 // window's state is touched only on the thread that owns it.
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 #include "ui/Internal_p.h"
@@ -11,6 +12,17 @@ namespace {
 std::mutex g_handleLock;
 std::unordered_map<uintptr_t, Window*> g_windows;  // guarded by g_handleLock
 uintptr_t g_nextHandle = 0x10000;                  // guarded by g_handleLock
+// Handles are never given twice, so the window a thread looked up last is
+// still the one its handle names until some handle is removed: the drawing
+// calls of a paint, each of which looks its window up, find it without the
+// lock.
+std::atomic<uint64_t> g_removals{0};
+struct LastLookup {
+  uintptr_t handle = 0;
+  Window* w = nullptr;
+  uint64_t removals = 0;
+};
+thread_local LastLookup t_last;
 }  // namespace
 
 HWND AddWindowHandle(Window* w) {
@@ -24,18 +36,24 @@ HWND AddWindowHandle(Window* w) {
 void RemoveWindowHandle(HWND h) {
   std::lock_guard<std::mutex> lock(g_handleLock);
   g_windows.erase(reinterpret_cast<uintptr_t>(h));
+  g_removals.fetch_add(1, std::memory_order_release);
 }
 
 Window* FromHandle(HWND h) {
   if (!h) return nullptr;
+  const auto key = reinterpret_cast<uintptr_t>(h);
+  const uint64_t removals = g_removals.load(std::memory_order_acquire);
+  if (t_last.handle == key && t_last.removals == removals) return t_last.w;
   Window* w;
   {
     std::lock_guard<std::mutex> lock(g_handleLock);
-    auto it = g_windows.find(reinterpret_cast<uintptr_t>(h));
+    auto it = g_windows.find(key);
     if (it == g_windows.end()) return nullptr;
     w = it->second;
   }
-  return w->threadId == GetCurrentThreadId() ? w : nullptr;
+  if (w->threadId != GetCurrentThreadId()) return nullptr;
+  t_last = {key, w, removals};
+  return w;
 }
 
 DWORD WindowThread(HWND h) {

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "HostedCtrl.h"
+#include "ole/Font.h"
+#include "view/RowText.h"
 
 namespace {
 
@@ -17,6 +19,33 @@ class HexEditPaint : public HostedCtrl {
   void SetUp() override { ASSERT_TRUE(Host(720, 320)); }
 };
 
+// What the text calls at row y with x in [x0, x1) drew, left to right: the
+// same whether the cells were drawn one by one or in runs.
+std::string Drawn(const std::vector<UiDrawCall>& calls, int x0, int x1, int y) {
+  std::vector<const UiDrawCall*> row;
+  for (const UiDrawCall& c : calls)
+    if (c.call == "TextOut" && c.pt.y == y && c.pt.x >= x0 && c.pt.x < x1) row.push_back(&c);
+  std::stable_sort(row.begin(), row.end(), [](const UiDrawCall* a, const UiDrawCall* b) { return a->pt.x < b->pt.x; });
+  std::string s;
+  for (const UiDrawCall* c : row) s += c->text;
+  return s;
+}
+
+// The text colour of the text calls there, or CLR_INVALID when none or not one.
+COLORREF Colour(const std::vector<UiDrawCall>& calls, int x0, int x1, int y) {
+  COLORREF found = CLR_INVALID;
+  for (const UiDrawCall& c : calls)
+    if (c.call == "TextOut" && c.pt.y == y && c.pt.x >= x0 && c.pt.x < x1) {
+      if (found != CLR_INVALID && found != c.textColor) return CLR_INVALID;
+      found = c.textColor;
+    }
+  return found;
+}
+
+bool Covers(const RECT& outer, const RECT& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right && outer.bottom >= inner.bottom;
+}
+
 std::vector<BYTE> Counting(int n) {
   std::vector<BYTE> v(static_cast<size_t>(n));
   std::iota(v.begin(), v.end(), static_cast<BYTE>(0x30));
@@ -28,26 +57,18 @@ TEST_F(HexEditPaint, CaretRowColourAndCellsBeyondTheEnd) {
   Edit()->SetSel(17, 17, TRUE);
   std::vector<UiDrawCall> calls;
   Repaint(&calls);
-  const UiDrawCall* row0 = TextAt(calls, 0, 0);
-  const UiDrawCall* row1 = TextAt(calls, 0, h);
-  ASSERT_TRUE(row0 && row1);
-  EXPECT_EQ(row0->text, "30 ");
-  EXPECT_EQ(row0->textColor, kFore);
-  EXPECT_EQ(row1->textColor, kCur);
-  EXPECT_EQ(row1->bkColor, kBack);
+  EXPECT_EQ(Drawn(calls, 0, 48 * w, 0), "30 31 32 33 34 35 36 37 38 39 3A 3B 3C 3D 3E 3F ");
+  EXPECT_EQ(Colour(calls, 0, 48 * w, 0), kFore);
+  EXPECT_EQ(Colour(calls, 0, 48 * w, h), kCur);
   // Offset 20 is the end: three blanks erase the hexadecimal cells, the text cells get the background.
-  ASSERT_TRUE(TextAt(calls, 3 * 4 * w, h));
-  EXPECT_EQ(TextAt(calls, 3 * 4 * w, h)->text, "   ");
-  EXPECT_EQ(TextAt(calls, 3 * 15 * w, 2 * h)->text, "   ");
-  EXPECT_FALSE(TextAt(calls, (48 + 4) * w + 1, h));
+  EXPECT_EQ(Drawn(calls, 0, 48 * w, h), "40 41 42 43" + std::string(12 * 3 + 1, ' '));
+  EXPECT_EQ(Drawn(calls, 48 * w, 70 * w, h), "@ABC");
   bool filled = false;
   for (const UiDrawCall& c : Only(calls, "FillRect"))
-    filled |= SameRect(c.rect, CRect((48 + 15) * w + 1, h, (48 + 17) * w + 1, 2 * h)) && c.bkColor == kBack;
-  EXPECT_TRUE(filled);  // column 15 beyond the end: two cells
+    filled |= Covers(c.rect, CRect((48 + 4) * w + 1, h, (48 + 17) * w + 1, 2 * h)) && c.bkColor == kBack;
+  EXPECT_TRUE(filled);  // up to two cells right of column 15
   // Text cells of the caret row use the same colour as its digits.
-  ASSERT_TRUE(TextAt(calls, (48 + 1) * w + 1, h));
-  EXPECT_EQ(TextAt(calls, (48 + 1) * w + 1, h)->textColor, kCur);
-  EXPECT_EQ(TextAt(calls, (48 + 1) * w + 1, h)->text, "A");
+  EXPECT_EQ(Colour(calls, 48 * w, 70 * w, h), kCur);
   // The separator, one pixel column at 48w.
   EXPECT_EQ(UiGetSurfacePixel(EditHwnd(), 48 * w, 5 * h), 0x000000u);
 }
@@ -136,20 +157,13 @@ TEST_F(HexEditPaint, ShiftJisPairsAcrossTheRowEnd) {
   SetData(data);
   std::vector<UiDrawCall> calls;
   Repaint(&calls);
-  auto text = [&](int k, int row) {
-    const UiDrawCall* c = TextAt(calls, (48 + k) * w + 1, row * h);
-    return c ? c->text : std::string("(none)");
-  };
-  EXPECT_EQ(text(15, 0), "\x82\xA0");  // spills into the cell right of column 15
-  EXPECT_EQ(text(0, 1), " ");           // its second byte's cell
-  EXPECT_EQ(text(4, 1), ".");
-  EXPECT_EQ(text(5, 1), " ");
-  EXPECT_EQ(text(8, 1), "\x88\x9F");
-  EXPECT_EQ(text(9, 1), "(none)");  // covered by the wide character
-  EXPECT_EQ(text(10, 1), "A");
-  EXPECT_EQ(text(14, 1), "\x88\x9F ");
-  EXPECT_EQ(text(14, 0), "A");
-  EXPECT_EQ(text(15, 2), "A ");  // a trailing blank at column 15
+  auto text = [&](int row) { return Drawn(calls, 48 * w, 70 * w, row * h); };
+  // Column 15's character spills into the cell right of it, its second
+  // byte's cell below is a blank; a lone first byte is a dot; a pair that
+  // ends the row gets the trailing blank, as does a single byte.
+  EXPECT_EQ(text(0), std::string(15, 'A') + "\x82\xA0");
+  EXPECT_EQ(text(1), " AAA. AA\x88\x9F" "AAAA\x88\x9F ");
+  EXPECT_EQ(text(2), std::string(16, 'A') + " ");
 }
 
 TEST_F(HexEditPaint, AnsiAndNoTextPane) {
@@ -158,12 +172,7 @@ TEST_F(HexEditPaint, AnsiAndNoTextPane) {
   Put(u"TextEncode", Var::I4(ENCODE_ANSI));
   std::vector<UiDrawCall> calls;
   Repaint(&calls);
-  const char* want[] = {"\xB1", ".", ".", ".", "A", ".", ".", "\xDF"};
-  for (int k = 0; k < 8; ++k) {
-    const UiDrawCall* c = TextAt(calls, (48 + k) * w + 1, 0);
-    ASSERT_TRUE(c) << k;
-    EXPECT_EQ(c->text, want[k]) << k;
-  }
+  EXPECT_EQ(Drawn(calls, 48 * w, 70 * w, 0), "\xB1...A..\xDF");
   Put(u"TextEncode", Var::I4(ENCODE_NONE));
   Repaint(&calls);
   for (const UiDrawCall& c : Only(calls, "TextOut")) EXPECT_LT(c.pt.x, 48 * w);
@@ -246,6 +255,163 @@ TEST_F(HexEditPaint, AddressesWhenTheTopRowStartsWithASecondByte) {
   EXPECT_EQ(TextAt(frame, 0, 18)->text, "000010");
   ASSERT_TRUE(TextAt(frame, 0, 18 + 2 * h));
   EXPECT_EQ(TextAt(frame, 0, 18 + 2 * h)->text, "000030");
+}
+
+}  // namespace
+
+namespace {
+
+// What the rows showed when every cell was drawn by a call of its own: the
+// model the drawing in runs must match pixel for pixel.
+void PaintCellByCell(CTolvarCtrl* ctrl) {
+  CHexEditWnd* e = ctrl->m_pEdit;
+  const CByteBuffer& buf = ctrl->m_buffer;
+  const int h = ctrl->m_nLineHeight, w = ctrl->m_nCharWidth, n = buf.GetLength();
+  const LONG enc = ctrl->m_nTextEncode;
+  CDC* pDC = e->GetDC();
+  CRect rc;
+  e->GetClientRect(rc);
+  pDC->FillSolidRect(rc, ctrl->m_editBackColor);
+  if (enc >= 0) {
+    POINT sep[2] = {{SeparatorX(w), 0}, {SeparatorX(w), rc.bottom}};
+    pDC->Polyline(sep, 2);
+  }
+  int from = e->View().TopRow() * 16, to = (e->View().TopRow() + ctrl->m_nVisibleRows) * 16 - 1;
+  e->ClassifyRange(from, to);
+  HGDIOBJ old = pDC->SelectObject(reinterpret_cast<HGDIOBJ>(ctrl->m_dispFont.GetFontHandle()));
+  int y = RowTop(from / 16, e->View().TopRow(), h);
+  for (int d = from; d <= to;) {
+    pDC->SetBkColor(ctrl->m_editBackColor);
+    const int rowEnd = d | 15, last = std::min(to, rowEnd);
+    pDC->SetTextColor(d / 16 == e->View().Caret() / 16 ? ctrl->m_editCurColor : ctrl->m_editForeColor);
+    for (int i = d; i <= last; ++i) {
+      char cell[3];
+      FormatHexCell(buf, i, n, cell);
+      pDC->TextOut(HexCellLeft(i % 16, w), y, cell, 3);
+    }
+    if (enc >= 0) {
+      int x = TextCellLeft(d % 16, w);
+      for (int dp = d; dp <= last; ++dp) {
+        const TextPiece piece = TextPieceAt(buf, dp, n, enc);
+        if (piece.len == 0) {
+          pDC->FillSolidRect(x, y, (piece.wide ? 2 : 1) * w, h, ctrl->m_editBackColor);
+        } else {
+          if (enc == 0) pDC->FillSolidRect(x, y, piece.len * w, h, ctrl->m_editBackColor);
+          pDC->TextOut(x, y, piece.bytes, piece.len);
+        }
+        dp = piece.last;
+        x += (piece.wide ? 2 : 1) * w;
+      }
+    }
+    y += h;
+    d = rowEnd + 1;
+  }
+  pDC->SelectObject(old);
+  e->ReleaseDC(pDC);
+}
+
+// Every printable single byte, double-byte characters across the code table
+// (with some whose ink leaves their cells in some fonts), pairs at the row
+// ends, lone first bytes and the end of the data in mid-row.
+std::vector<BYTE> EveryKindOfCell() {
+  std::vector<BYTE> v;
+  for (int b = 0; b < 256; ++b) v.push_back(static_cast<BYTE>(b));
+  const unsigned wide[] = {0x84A1, 0x84A4, 0x84AD, 0x84B7, 0x9048, 0x93A8, 0x97E4, 0x9CEF, 0xEEDE, 0xFBFA, 0x82A0, 0x8140};
+  for (int round = 0; round < 3; ++round) {
+    for (unsigned c : wide) v.push_back(static_cast<BYTE>(c >> 8)), v.push_back(static_cast<BYTE>(c));
+    v.push_back(0x41);  // shifts the pairs across the row ends
+  }
+  for (int lead = 0x81; lead <= 0xFC; lead += lead == 0x9F ? 0x41 : 1)
+    for (int trail = 0x40; trail <= 0xFC; trail += 23) v.push_back(static_cast<BYTE>(lead)), v.push_back(static_cast<BYTE>(trail));
+  v.push_back(0x88);  // a first byte without a partner at the end
+  v.resize(v.size() + 7, 0x41);
+  return v;
+}
+
+class HexEditPaintRuns : public HostedCtrl {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Host(720, 620)); }
+  void UseFont(const char16_t* face, int points100, short weight, bool italic) {
+    FONTDESC desc = {sizeof(FONTDESC), const_cast<LPOLESTR>(face), {}, weight, 128, italic, FALSE, FALSE};
+    desc.cySize.int64 = points100 * 100;
+    IDispatch* p = nullptr;
+    ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, reinterpret_cast<void**>(&p)), S_OK);
+    EXPECT_EQ(Disp().Put(u"DispFont", Var::Dispatch(p)).hr, S_OK);
+    p->Release();
+    PumpMessages();
+  }
+  std::vector<COLORREF> Surface() const {
+    SIZE sz{};
+    UiGetSurfaceSize(EditHwnd(), &sz);
+    std::vector<COLORREF> px;
+    px.reserve(static_cast<size_t>(sz.cx) * static_cast<size_t>(sz.cy));
+    for (int y = 0; y < sz.cy; ++y)
+      for (int x = 0; x < sz.cx; ++x) px.push_back(UiGetSurfacePixel(EditHwnd(), x, y));
+    return px;
+  }
+};
+
+// Drawing a row's cells in runs shows exactly what a call per cell showed,
+// in fonts whose characters keep to their cells and in fonts whose ink
+// leaves them (italic, bold, other sizes), and in a font of another pitch.
+TEST_F(HexEditPaintRuns, RunsShowWhatACallPerCellShows) {
+  const struct {
+    const char16_t* face;
+    int points100;  // hundredths of a point; 75 per pixel
+    short weight;
+    bool italic;
+  } fonts[] = {
+      {u"ＭＳ 明朝", 1125, FW_NORMAL, false},    {u"ＭＳ ゴシック", 900, FW_NORMAL, false},
+      {u"ＭＳ ゴシック", 1500, FW_NORMAL, false}, {u"ＭＳ ゴシック", 1125, FW_BOLD, false},
+      {u"ＭＳ ゴシック", 1125, FW_NORMAL, true},  {u"ＭＳ Ｐゴシック", 1125, FW_NORMAL, false},
+  };
+  const std::vector<BYTE> data = EveryKindOfCell();
+  for (const auto& f : fonts) {
+    UseFont(f.face, f.points100, f.weight, f.italic);
+    SetData(data);
+    Edit()->SetSel(5, 5, TRUE);
+    ::SetFocus(form.m_hWnd);  // no caret mark: the model draws none
+    PumpMessages();
+    for (LONG enc : {ENCODE_SJIS, ENCODE_ANSI}) {
+      Put(u"TextEncode", Var::I4(enc));
+      for (int top = 0; top <= static_cast<int>(data.size()) / 16; top += ctrl->m_nVisibleRows - 1) {
+        SCOPED_TRACE(testing::Message() << "font " << ctrl->m_nLineHeight << " px " << f.weight << (f.italic ? " italic" : "")
+                                        << ", encoding " << enc << ", top row " << top);
+        Edit()->ScrollTo(top);
+        Repaint(nullptr);
+        const std::vector<COLORREF> runs = Surface();
+        PaintCellByCell(ctrl);
+        const std::vector<COLORREF> cells = Surface();
+        ASSERT_EQ(runs.size(), cells.size());
+        size_t i = 0;
+        while (i < runs.size() && runs[i] == cells[i]) ++i;
+        SIZE sz{};
+        UiGetSurfaceSize(EditHwnd(), &sz);
+        ASSERT_EQ(i, runs.size()) << "first difference at " << i % static_cast<size_t>(sz.cx) << ","
+                                  << i / static_cast<size_t>(sz.cx);
+      }
+    }
+  }
+}
+
+// In a font whose characters keep to their cells, a row's pane is one call,
+// and the text pane's cells one fill.
+TEST_F(HexEditPaintRuns, ARowAndPaneIsOneCall) {
+  const char line[] = "日本語のテキストです。ｶﾀｶﾅと漢字、ABC123。\r\n";
+  std::vector<BYTE> data;
+  while (data.size() < 2000) data.insert(data.end(), line, line + sizeof line - 1);
+  SetData(data);
+  std::vector<UiDrawCall> calls;
+  Repaint(&calls);
+  const int rows = ctrl->m_nVisibleRows;
+  int hex = 0, text = 0, fills = 0;
+  for (const UiDrawCall& c : calls) {
+    if (c.call == "TextOut") (c.pt.x < 48 * w ? hex : text)++;
+    if (c.call == "FillRect" && c.rect.left > 48 * w && c.rect.left < 65 * w) ++fills;
+  }
+  EXPECT_EQ(hex, rows);
+  EXPECT_EQ(text, rows);
+  EXPECT_EQ(fills, rows);
 }
 
 }  // namespace

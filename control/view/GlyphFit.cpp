@@ -1,0 +1,45 @@
+#include "view/GlyphFit.h"
+
+#include <algorithm>
+#include <cstring>
+
+void CGlyphFit::UseFont(CDC* pDC, int nCellWidth) {
+  LOGFONTA lf{};
+  HGDIOBJ hFont = ::GetCurrentObject(pDC->m_hDC, OBJ_FONT);
+  if (!hFont || ::GetObjectA(hFont, sizeof lf, &lf) != sizeof lf) {
+    m_bKnown = m_bOnPitch = false;
+    return;
+  }
+  if (m_bKnown && nCellWidth == m_nCellWidth && std::memcmp(&lf, &m_font, sizeof lf) == 0) return;
+  m_font = lf;
+  m_bKnown = true;
+  m_nCellWidth = nCellWidth;
+  m_nHexRuns = -1;
+  m_reach.assign(0x10000, kUnknown);
+  TEXTMETRICA tm{};
+  // The bit set means a variable pitch.
+  const bool bMetrics = pDC->GetTextMetrics(&tm) != FALSE;
+  m_bOnPitch = bMetrics && !(tm.tmPitchAndFamily & TMPF_FIXED_PITCH) && tm.tmAveCharWidth == nCellWidth;
+  m_nHeight = bMetrics ? tm.tmHeight : 0;
+}
+
+int CGlyphFit::Reach(CDC* pDC, unsigned code) {
+  signed char& r = m_reach[code & 0xFFFF];
+  if (r == kUnknown) {
+    ABC abc{};
+    // A font that cannot tell is taken to spill: cell by cell is always right.
+    const int reach = pDC->GetCharABCWidths(code, code, &abc) ? -abc.abcC : 1;
+    r = static_cast<signed char>(std::clamp(reach, -127, 127));
+  }
+  return r;
+}
+
+bool CGlyphFit::HexRuns(CDC* pDC) {
+  if (m_nHexRuns < 0) {
+    bool fits = m_bOnPitch;
+    for (const char* d = "0123456789ABCDEF"; *d && fits; ++d)
+      fits = Reach(pDC, static_cast<unsigned char>(*d)) <= m_nCellWidth;
+    m_nHexRuns = fits ? 1 : 0;
+  }
+  return m_nHexRuns == 1;
+}
