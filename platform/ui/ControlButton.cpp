@@ -11,6 +11,7 @@
 #include <QStyleOptionFrame>
 
 #include "ui/Controls_p.h"
+#include "ui/Gdi_p.h"
 
 namespace ui {
 namespace {
@@ -249,9 +250,11 @@ class CGroupBox : public QWidget, public CButtonControl {
     QFontMetrics fm(font());
     int top = fm.height() / 2;
     QRect r = rect().adjusted(0, top, -1, -1);
-    p.setPen(palette().color(QPalette::Dark));
+    // An etched frame and its caption on the dialog's face, in the window
+    // system's colours as the dialog's other parts.
+    p.setPen(ToQColor(GetSysColor(COLOR_BTNSHADOW)));
     p.drawRect(r.adjusted(0, 0, -1, -1));
-    p.setPen(palette().color(QPalette::Light));
+    p.setPen(ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT)));
     p.drawRect(r.adjusted(1, 1, 0, 0));
     if (m_text.isEmpty()) return;
     QString plain = m_text;
@@ -262,8 +265,8 @@ class CGroupBox : public QWidget, public CButtonControl {
         if (i < plain.size() && plain[i] != u'&' && mn < 0) mn = i;
       }
     int x = 8, w = fm.horizontalAdvance(plain) + 4;
-    p.fillRect(QRect(x - 2, 0, w, fm.height()), palette().color(QPalette::Window));
-    p.setPen(palette().color(isEnabled() ? QPalette::WindowText : QPalette::Mid));
+    p.fillRect(QRect(x - 2, 0, w, fm.height()), ToQColor(GetSysColor(COLOR_BTNFACE)));
+    p.setPen(ToQColor(GetSysColor(isEnabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT)));
     p.drawText(x, fm.ascent(), plain);
     if (mn >= 0) {
       int ux = x + fm.horizontalAdvance(plain.left(mn));

@@ -250,30 +250,3 @@ DWORD GetObjectType(HGDIOBJ h) {
   return o ? static_cast<DWORD>(o->type) : 0;
 }
 
-COLORREF GetSysColor(int i) {
-  switch (i) {
-    case COLOR_WINDOW: return RGB(255, 255, 255);
-    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-    case COLOR_BTNFACE: return RGB(240, 240, 240);
-    case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
-    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-    case COLOR_GRAYTEXT: return RGB(109, 109, 109);
-    case COLOR_BTNTEXT: return RGB(0, 0, 0);
-    case COLOR_SCROLLBAR: return RGB(200, 200, 200);
-    case COLOR_BTNSHADOW: return RGB(160, 160, 160);
-    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
-    case COLOR_3DDKSHADOW: return RGB(105, 105, 105);
-    case COLOR_3DLIGHT: return RGB(227, 227, 227);
-  }
-  return RGB(192, 192, 192);
-}
-
-HBRUSH GetSysColorBrush(int i) {
-  static std::map<int, HBRUSH> s_brushes;
-  auto it = s_brushes.find(i);
-  if (it != s_brushes.end()) return it->second;
-  HBRUSH b = CreateSolidBrush(GetSysColor(i));
-  reinterpret_cast<GdiObj*>(b)->stock = true;
-  s_brushes[i] = b;
-  return b;
-}

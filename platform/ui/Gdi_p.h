@@ -52,4 +52,10 @@ struct DC {
 
 DC* DCOf(HDC h);
 
+// System colours (SysColors.cpp): read again from the palette in force when
+// it has changed since (a window being created), and the watch that tells
+// every window when the desktop's or the program's palette changes.
+void SyncSysColors();
+void WatchSysColors();
+
 }  // namespace ui

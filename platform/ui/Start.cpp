@@ -5,6 +5,7 @@
 #include <QIcon>
 
 #include "base/MessageBox.h"
+#include "ui/Gdi_p.h"
 #include "ui/Internal_p.h"
 #include "ui/Queue_p.h"
 
@@ -40,6 +41,7 @@ bool StartOnThisThread() {
   SetMessageBoxPresenter(&PresentMessageBox);
   RegisterControlClasses();
   StartAccessibility();
+  WatchSysColors();
   // From the start: in a program that runs Qt's own loop and never asks for
   // a message, the windows' paints and input wait for this pump.
   StartQtPump();

@@ -53,6 +53,21 @@ BOOL UiSaveWidgetPng(HWND hWnd, const char* path) {
   return w->widget->grab().save(QString::fromUtf8(path), "PNG");
 }
 
+std::vector<COLORREF> UiGetWidgetPicture(HWND hWnd, SIZE* pSize) {
+  std::vector<COLORREF> out;
+  Window* w = FromHandle(hWnd);
+  if (pSize) *pSize = SIZE{0, 0};
+  if (!w || !w->widget) return out;
+  QImage img = w->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  out.reserve(static_cast<size_t>(img.width()) * static_cast<size_t>(img.height()));
+  for (int y = 0; y < img.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x) out.push_back(ToColorRef(row[x]));
+  }
+  if (pSize) *pSize = SIZE{img.width(), img.height()};
+  return out;
+}
+
 COLORREF UiGetWidgetPixel(HWND hWnd, int x, int y) {
   Window* w = FromHandle(hWnd);
   if (!w || !w->widget) return CLR_INVALID;

@@ -63,6 +63,8 @@ BOOL UiSaveWidgetPng(HWND hWnd, const char* path);
 // A pixel of that picture, in the widget's coordinates (the window's frame,
 // its client area and its scroll bars); CLR_INVALID outside.
 COLORREF UiGetWidgetPixel(HWND hWnd, int x, int y);
+// The whole of that picture, row by row; empty for no window.
+std::vector<COLORREF> UiGetWidgetPicture(HWND hWnd, SIZE* pSize);
 // The client area's pixels as the screen shows them (what was flushed to
 // it, not drawn anew), row by row; empty when the screen gives no picture.
 std::vector<COLORREF> UiGetShownClient(HWND hWnd);

@@ -4,6 +4,7 @@
 
 #include "base/CodePage.h"
 #include "base/WinError.h"
+#include "ui/Gdi_p.h"
 #include "ui/Internal_p.h"
 #include "ui/WindowWidget_p.h"
 
@@ -15,6 +16,7 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
     SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
     return nullptr;
   }
+  SyncSysColors();  // a window starts in the colours of the palette in force
   std::shared_ptr<WndClassInfo> cls = FindWindowClass(lpClassName);
   if (!cls) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
