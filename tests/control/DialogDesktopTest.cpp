@@ -54,6 +54,7 @@ class DialogDesktop : public HostedCtrl {
     });
   }
   void TearDown() override {
+    UseTestPalette(TestPalette::Standard);  // also after a failure
     UiSetMessageBoxAnswerer(nullptr);
     HostedCtrl::TearDown();
   }
