@@ -11,8 +11,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QSet>
+#include <QStyleFactory>
 #include <QTimer>
 #include <cstdio>
 #include <vector>
@@ -36,6 +38,18 @@ QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()); }
 std::string U(const QString& s) { return s.toStdString(); }
 
 const char kGeometryKey[] = "Window/Geometry";
+
+// The menu bar takes the keyboard on a lone Alt and on F10, highlighting its
+// first menu, as users of such programs expect; otherwise the style in force.
+class CMenuKeyStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* pReturn) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, pReturn);
+  }
+};
 
 class CHostWindow : public QMainWindow {
   Q_DECLARE_TR_FUNCTIONS(CHostWindow)
@@ -158,6 +172,9 @@ void CHostWindow::BuildMenus() {
   // D, F, J, L, R, T, U, V or X, whatever Shift and Alt): while the control
   // has the focus it takes those first, as the active control does before
   // its container's accelerators.
+  auto* menuKeys = new CMenuKeyStyle(QStyleFactory::create(QApplication::style()->name()));
+  menuKeys->setParent(menuBar());
+  menuBar()->setStyle(menuKeys);
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->addAction(tr("&Open..."), this, [this] { OnOpen(); })->setShortcut(Qt::CTRL | Qt::Key_O);
   file->addAction(tr("&Save"), this, [this] { OnSave(); })->setShortcut(Qt::CTRL | Qt::Key_S);

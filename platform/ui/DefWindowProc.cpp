@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ui/Internal_p.h"
+#include "ui/Queue_p.h"
 
 using namespace ui;
 
@@ -54,6 +55,23 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSKEYDOWN:
       if (wp == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000))
         SendMessageA(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(-1, -1));
+      return 0;
+    case WM_SYSKEYUP: {
+      // F10 alone, or Alt pressed and released alone, is the menu key: the
+      // top-level window is asked to give its menu bar the keyboard.
+      bool f10 = wp == VK_F10 && !(GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000);
+      if (f10 || (wp == VK_MENU && TakeLoneAlt())) {
+        HWND top = h;
+        while (Window* t = FromHandle(top)) {
+          if (!t->parent) break;
+          top = t->parent;
+        }
+        SendMessageA(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      }
+      return 0;
+    }
+    case WM_SYSCOMMAND:
+      if ((wp & 0xFFF0) == SC_KEYMENU && !w->parent) OfferMenuBarFocus(h);
       return 0;
     case WM_MOUSEWHEEL:
       if (w->parent) return SendMessageA(w->parent, msg, wp, lp);

@@ -124,6 +124,9 @@ void PostInput(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Qt::KeyboardModifiers 
 // system's top window sits in, as a container's accelerators come after its
 // active control. True when a shortcut took it.
 bool OfferToQtShortcuts(const MSG& m);
+// The menu key (SC_KEYMENU) at such a top window: the Qt window's menu bar
+// takes the keyboard. True when there was one to take it.
+bool OfferMenuBarFocus(HWND hTop);
 void KickQueue();  // make the window-system thread look at its queue soon
 void UpdateAsyncKey(int vk, bool down);
 LRESULT RunOnUiThread(const std::function<LRESULT()>& fn);

@@ -29,7 +29,13 @@ void ApplyInputState(Queue* q, const MSG& m) {
     if (vk == VK_CONTROL) ctrl = down;
     if (vk == VK_MENU) alt = down;
     if (down || up) SetKey(q, static_cast<int>(vk), down);
+    if (down && vk == VK_MENU) {
+      if (!(m.lParam & (1L << 30))) q->altAlone = true;  // not a repeat
+    } else if (down) {
+      q->altAlone = false;
+    }
   } else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) {
+    if (m.message != WM_MOUSEMOVE) q->altAlone = false;
     WPARAM f = m.message == WM_MOUSEWHEEL ? LOWORD(m.wParam) : m.wParam;
     SetKey(q, VK_LBUTTON, f & MK_LBUTTON);
     SetKey(q, VK_RBUTTON, f & MK_RBUTTON);
@@ -41,6 +47,13 @@ void ApplyInputState(Queue* q, const MSG& m) {
   SetKey(q, VK_LCONTROL, ctrl);
   SetKey(q, VK_MENU, alt);
   SetKey(q, VK_LMENU, alt);
+}
+
+bool TakeLoneAlt() {
+  Queue* q = Self();
+  bool alone = q->altAlone;
+  q->altAlone = false;
+  return alone;
 }
 
 void UpdateAsyncKey(int vk, bool down) { g_async[vk & 0xFF] = down ? 0x80 : 0; }

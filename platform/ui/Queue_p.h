@@ -54,6 +54,7 @@ struct Queue {
   InputTag tags[256];
   DWORD nextTag = 1;
   int gmLevel = -1;  // the Qt loop level GetMessage/PeekMessage is waiting in
+  bool altAlone = false;  // Alt is down and no other key or button came since
   UINT_PTR nextThreadTimer = 0x7FFF;
 };
 
@@ -78,6 +79,9 @@ bool VirtualClockOn();
 
 // Key state.
 void ApplyInputState(Queue* q, const MSG& m);
+// Whether the Alt key being released was pressed alone (no other key or
+// mouse button in between); asking forgets it.
+bool TakeLoneAlt();
 
 // The bridge to Qt's loop.
 void StartQtPump();                 // on the window-system thread, once Qt runs

@@ -188,6 +188,9 @@ typedef const SCROLLINFO* LPCSCROLLINFO;
 #define WM_USER 0x0400
 #define WM_APP 0x8000
 
+// WM_SYSCOMMAND commands.
+#define SC_KEYMENU 0xF100
+
 // Key and button flags of mouse messages.
 #define MK_LBUTTON 0x0001
 #define MK_RBUTTON 0x0002

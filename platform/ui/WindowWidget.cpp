@@ -1,10 +1,14 @@
 // Qt input turned into messages, and the surface shown with the caret over it.
 #include "ui/WindowWidget_p.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include "ui/Queue_p.h"
@@ -226,6 +230,36 @@ bool OfferToQtShortcuts(const MSG& m) {
   g_offered = nullptr;
   g_offerEvent = nullptr;
   return taken;
+}
+
+bool OfferMenuBarFocus(HWND hTop) {
+  Window* w = FromHandle(hTop);
+  if (!w || !w->widget || w->widget->isWindow()) return false;
+  QWidget* win = w->widget->window();
+  auto* main = qobject_cast<QMainWindow*>(win);
+  QMenuBar* bar = main ? main->menuBar() : win->findChild<QMenuBar*>();
+  if (!bar || !bar->isVisible() || !bar->isEnabled() || bar->actions().isEmpty()) return false;
+  // A lone Alt may have reached the bar already (it watches for one where
+  // its style navigates menu bars by Alt).
+  if (bar->hasFocus() || bar->activeAction()) return true;
+  if (bar->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, bar)) {
+    // F10 is given to the bar as that lone Alt press and release: it
+    // highlights its first menu and takes the keys until Esc.
+    QKeyEvent over(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(win, &over);
+    QApplication::sendEvent(win, &press);
+    QApplication::sendEvent(win, &release);
+    if (bar->hasFocus()) return true;
+  }
+  // Otherwise the first menu opens, its keys moving on to the others.
+  for (QAction* a : bar->actions())
+    if (a->isVisible() && a->isEnabled() && a->menu()) {
+      bar->setActiveAction(a);
+      return true;
+    }
+  return false;
 }
 
 void CWindowWidget::keyPressEvent(QKeyEvent* e) { Key(e, true); }

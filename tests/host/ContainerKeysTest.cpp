@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QTest>
 
 #include "testkit/TempFolder.h"
@@ -111,6 +112,75 @@ TEST_F(ContainerKeysTest, TheWindowKeepsTheKeysItTakesAndTheContainerGetsTheOthe
   EXPECT_EQ(child.keys.size(), 2u);
   file->close();
   EXPECT_EQ(copies + opens, 0);
+}
+
+// A style that navigates menu bars by Alt (as the host's menu bar does), or
+// one that does not.
+class CAltMenuStyle : public QProxyStyle {
+ public:
+  explicit CAltMenuStyle(bool bAlt) : m_bAlt(bAlt) {}
+  int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
+    return h == SH_MenuBar_AltKeyNavigation ? m_bAlt : QProxyStyle::styleHint(h, o, w, r);
+  }
+
+ private:
+  bool m_bAlt;
+};
+
+// F10, and Alt pressed and released alone, are the menu key: the window
+// leaves them, and the container's menu bar takes the keyboard. Where the
+// style navigates menu bars by Alt the bar highlights its first menu and
+// Esc gives the keys back to the window; elsewhere the first menu opens.
+TEST_F(ContainerKeysTest, TheMenuKeyGivesTheContainersMenuBarTheKeyboard) {
+  QMenuBar* bar = container->menuBar();
+  container->menuBar()->addMenu(QStringLiteral("&Edit"));
+  const struct {
+    const char* name;
+    bool altNavigation;
+    std::vector<std::pair<Qt::Key, bool>> keys;  // key, pressed (else released)
+  } cases[] = {
+      {"F10", true, {{Qt::Key_F10, true}, {Qt::Key_F10, false}}},
+      {"Alt alone", true, {{Qt::Key_Alt, true}, {Qt::Key_Alt, false}}},
+      {"F10, menus opened", false, {{Qt::Key_F10, true}, {Qt::Key_F10, false}}},
+      {"Alt alone, menus opened", false, {{Qt::Key_Alt, true}, {Qt::Key_Alt, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* style = new CAltMenuStyle(c.altNavigation);
+    bar->setStyle(style);
+    for (const auto& [key, down] : c.keys) {
+      Qt::KeyboardModifiers mods = key == Qt::Key_Alt && down ? Qt::AltModifier : Qt::NoModifier;
+      if (down) QTest::keyPress(QApplication::focusWidget(), key, mods);
+      else QTest::keyRelease(QApplication::focusWidget(), key, mods);
+      PumpMessages();
+    }
+    EXPECT_EQ(bar->activeAction(), file->menuAction());
+    if (c.altNavigation) {
+      EXPECT_TRUE(bar->hasFocus());
+      EXPECT_FALSE(file->isVisible());
+      // Right moves to the next menu: the bar has the keys.
+      QTest::keyClick(bar, Qt::Key_Right);
+      EXPECT_NE(bar->activeAction(), file->menuAction());
+      QTest::keyClick(bar, Qt::Key_Escape);
+    } else {
+      EXPECT_TRUE(file->isVisible());
+      file->close();
+    }
+    PumpMessages();
+    EXPECT_EQ(::GetFocus(), child.m_hWnd);
+    EXPECT_TRUE(UiWidgetHasFocus(child.m_hWnd)) << "the keys are the window's again";
+    bar->setStyle(nullptr);
+    delete style;
+  }
+  // Alt with another key is no menu key: Alt+A, no menu of that letter,
+  // goes to the window and the bar stays as it was.
+  QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+  QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+  PumpMessages();
+  EXPECT_EQ(bar->activeAction(), nullptr);
+  EXPECT_FALSE(file->isVisible());
+  EXPECT_EQ(::GetFocus(), child.m_hWnd);
 }
 
 }  // namespace
