@@ -59,8 +59,7 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSKEYUP: {
       // F10 alone, or Alt pressed and released alone, is the menu key: the
       // top-level window is asked to give its menu bar the keyboard.
-      bool f10 = wp == VK_F10 && !(GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000);
-      if (f10 || (wp == VK_MENU && TakeLoneAlt())) {
+      if ((wp == VK_F10 || wp == VK_MENU) && TakeMenuKey(static_cast<UINT>(wp))) {
         HWND top = h;
         while (Window* t = FromHandle(top)) {
           if (!t->parent) break;

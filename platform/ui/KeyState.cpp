@@ -29,13 +29,14 @@ void ApplyInputState(Queue* q, const MSG& m) {
     if (vk == VK_CONTROL) ctrl = down;
     if (vk == VK_MENU) alt = down;
     if (down || up) SetKey(q, static_cast<int>(vk), down);
-    if (down && vk == VK_MENU) {
-      if (!(m.lParam & (1L << 30))) q->altAlone = true;  // not a repeat
-    } else if (down) {
-      q->altAlone = false;
+    if (down && !(m.lParam & (1L << 30))) {  // a press, not its repeat
+      bool plainF10 = vk == VK_F10 && !(tag.mods & (Qt::ShiftModifier | Qt::ControlModifier));
+      q->menuKey = vk == VK_MENU || plainF10 ? vk : 0;
+    } else if (down && vk != q->menuKey) {
+      q->menuKey = 0;
     }
   } else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) {
-    if (m.message != WM_MOUSEMOVE) q->altAlone = false;
+    if (m.message != WM_MOUSEMOVE) q->menuKey = 0;
     WPARAM f = m.message == WM_MOUSEWHEEL ? LOWORD(m.wParam) : m.wParam;
     SetKey(q, VK_LBUTTON, f & MK_LBUTTON);
     SetKey(q, VK_RBUTTON, f & MK_RBUTTON);
@@ -49,10 +50,10 @@ void ApplyInputState(Queue* q, const MSG& m) {
   SetKey(q, VK_LMENU, alt);
 }
 
-bool TakeLoneAlt() {
+bool TakeMenuKey(UINT vk) {
   Queue* q = Self();
-  bool alone = q->altAlone;
-  q->altAlone = false;
+  bool alone = vk != 0 && q->menuKey == vk;
+  q->menuKey = 0;
   return alone;
 }
 

@@ -54,7 +54,7 @@ struct Queue {
   InputTag tags[256];
   DWORD nextTag = 1;
   int gmLevel = -1;  // the Qt loop level GetMessage/PeekMessage is waiting in
-  bool altAlone = false;  // Alt is down and no other key or button came since
+  UINT menuKey = 0;  // Alt or a plain F10, down with no other key or button since
   UINT_PTR nextThreadTimer = 0x7FFF;
 };
 
@@ -79,9 +79,10 @@ bool VirtualClockOn();
 
 // Key state.
 void ApplyInputState(Queue* q, const MSG& m);
-// Whether the Alt key being released was pressed alone (no other key or
-// mouse button in between); asking forgets it.
-bool TakeLoneAlt();
+// Whether the key being released (Alt or F10) was pressed alone, as the
+// menu key: no other key or mouse button in between, F10 without Shift or
+// Ctrl. Asking forgets it.
+bool TakeMenuKey(UINT vk);
 
 // The bridge to Qt's loop.
 void StartQtPump();                 // on the window-system thread, once Qt runs

@@ -172,15 +172,23 @@ TEST_F(ContainerKeysTest, TheMenuKeyGivesTheContainersMenuBarTheKeyboard) {
     bar->setStyle(nullptr);
     delete style;
   }
-  // Alt with another key is no menu key: Alt+A, no menu of that letter,
-  // goes to the window and the bar stays as it was.
-  QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
-  QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+  // Alt with another key is no menu key (Alt+A, no menu of that letter),
+  // nor is Shift+F10 (the context-menu key), even when Shift goes first:
+  // the keys go to the window and the bar stays as it was.
+  QWidget* at = QApplication::focusWidget();
+  child.keys.clear();
+  QTest::keyPress(at, Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyClick(at, Qt::Key_A, Qt::AltModifier);
+  QTest::keyRelease(at, Qt::Key_Alt);
+  QTest::keyPress(at, Qt::Key_Shift, Qt::ShiftModifier);
+  QTest::keyPress(at, Qt::Key_F10, Qt::ShiftModifier);
+  QTest::keyRelease(at, Qt::Key_Shift);
+  QTest::keyRelease(at, Qt::Key_F10);
   PumpMessages();
   EXPECT_EQ(bar->activeAction(), nullptr);
   EXPECT_FALSE(file->isVisible());
   EXPECT_EQ(::GetFocus(), child.m_hWnd);
+  EXPECT_EQ(child.keys, (std::vector<UINT>{'A', VK_F10}));
 }
 
 }  // namespace

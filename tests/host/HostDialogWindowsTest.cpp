@@ -28,7 +28,9 @@ class CWindowManager {
       execlp("openbox", "openbox", static_cast<char*>(nullptr));
       _exit(127);
     }
-    usleep(800000);
+    // Running once it has announced itself on the root window.
+    Until([] { return Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; });
+    usleep(200000);
   }
   ~CWindowManager() {
     if (m_pid > 0) {
