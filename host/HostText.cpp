@@ -3,11 +3,12 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QTranslator>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+
+#include "ui/Language.h"
 
 namespace {
 
@@ -36,17 +37,7 @@ QTranslator* HostTranslator() {
 
 }  // namespace
 
-QString HostLocaleName() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) continue;
-    QString s = QString::fromLatin1(v);
-    for (QChar c : {u'.', u'@'})
-      if (qsizetype end = s.indexOf(c); end >= 0) s.truncate(end);
-    return s == u"C" || s == u"POSIX" ? QString() : s;
-  }
-  return QString();
-}
+QString HostLocaleName() { return QString::fromStdString(UiMessagesLocale()); }
 
 QString HostTr(const char* context, const char* sourceText) {
   QString t = HostTranslator()->translate(context, sourceText);
@@ -59,12 +50,8 @@ void LoadHostTranslations() {
   s_loaded = true;
   if (HostTranslator()->isEmpty()) return;
   QCoreApplication::installTranslator(HostTranslator());
-  // Qt's own, kept like the host's.
-  auto* qt = new QTranslator;
-  if (qt->load(QStringLiteral("qtbase_") + HostLocaleName(), QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-               QStringLiteral("_")))
-    QCoreApplication::installTranslator(qt);
-  else
+  // Qt's own, as every program of the package loads it.
+  if (!UiInstallQtTranslation())
     std::fprintf(stderr, "tolvar-host: %s\n",
                  qUtf8Printable(HostTr("LoadHostTranslations", "Qt's translation (qtbase_%1.qm) is missing")
                                     .arg(HostLocaleName())));

@@ -35,13 +35,23 @@ BOOL Refuse(HWND hDlg, LPCSTR lpszText) {
   return FALSE;
 }
 
+// The browser opens on the folder the field holds.
+int BrowseCallback(HWND hBrowse, UINT uMsg, LPARAM, LPARAM lpData) {
+  if (uMsg == BFFM_INITIALIZED) SendMessageA(hBrowse, BFFM_SETSELECTIONA, TRUE, lpData);
+  return 0;
+}
+
 void BrowseForFolder(HWND hDlg) {
   BROWSEINFOA bi = {};
   char name[MAX_PATH];
+  char current[MAX_PATH] = "";
+  GetWindowTextA(GetDlgItem(hDlg, IDC_FOLDER), current, sizeof current);
   bi.hwndOwner = hDlg;
   bi.pszDisplayName = name;
   bi.lpszTitle = "インストール先ディレクトリ";
   bi.ulFlags = BIF_RETURNONLYFSDIRS;
+  bi.lpfn = &BrowseCallback;
+  bi.lParam = reinterpret_cast<LPARAM>(current);
   if (PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&bi)) {
     char path[MAX_PATH];
     if (SHGetPathFromIDListA(pidl, path)) SetWindowTextA(GetDlgItem(hDlg, IDC_FOLDER), path);

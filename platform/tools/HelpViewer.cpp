@@ -11,6 +11,7 @@
 #include "base/CodePage.h"
 #include "base/CommandLine.h"
 #include "base/Paths.h"
+#include "ui/Language.h"
 #include "ui/WinUser.h"
 
 namespace {
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   int answered = AnswerCommandLine(argc, argv, &file);
   if (answered >= 0) return answered;
   QApplication app(argc, argv);
+  UiInstallQtTranslation();  // the text view's own menu in the user's language
   CHelpWindow view;
   UiUsePackageIcon();
   if (file.empty()) {

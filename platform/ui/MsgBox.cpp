@@ -1,9 +1,15 @@
 // The window system's message box: a QMessageBox with the original platform's
 // button sets, icons, default buttons and results, modal to its owner's
 // window and always shown on the window-system thread (a worker waits).
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QTimer>
+#include <algorithm>
 
 #include "base/CodePage.h"
 #include "base/MessageBox.h"
@@ -61,6 +67,22 @@ HWND BoxOwner(HWND hWnd) {
   return top;
 }
 
+// A box is as wide as its caption needs: a window manager cuts a caption
+// that does not fit its title bar, beside the bar's icon and buttons, and
+// QMessageBox sizes itself to its text alone. A row as wide as that is added
+// below the box's contents.
+int CaptionWidth(const QString& caption) { return QFontMetrics(QApplication::font()).horizontalAdvance(caption); }
+
+void FitCaption(QMessageBox* box) {
+  auto* grid = qobject_cast<QGridLayout*>(box->layout());
+  if (!grid) return;
+  // Beside the caption, the bar's icon and its three buttons, each about as
+  // wide as the bar is high, and their margins.
+  int bar = 4 * std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 24) + 32;
+  grid->addItem(new QSpacerItem(CaptionWidth(box->windowTitle()) + bar, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 int ShowBox(HWND hWnd, const std::string& text, const std::string& caption, UINT uType) {
   HWND owner = BoxOwner(hWnd);
   QMessageBox box(ui::TopLevelWidget(owner));
@@ -82,6 +104,7 @@ int ShowBox(HWND hWnd, const std::string& text, const std::string& caption, UINT
   for (int i = 0; i < set.count; ++i)
     if (set.ids[i] == IDCANCEL || set.count == 1) box.setEscapeButton(buttons[i]);
   box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+  FitCaption(&box);
   if (g_answerer) {
     UiShownMessageBox shown;
     shown.text = text;
@@ -95,7 +118,12 @@ int ShowBox(HWND hWnd, const std::string& text, const std::string& caption, UINT
     }
     QMessageBox* pb = &box;
     QTimer::singleShot(0, &box, [pb, shown, set, buttons] {
-      int id = g_answerer(shown);
+      // What the user sees, once the box is laid out and shown.
+      UiShownMessageBox seen = shown;
+      seen.width = pb->width();
+      seen.captionWidth = CaptionWidth(pb->windowTitle());
+      for (int i = 0; i < set.count; ++i) seen.buttonTexts.push_back(buttons[i]->text().remove(u'&').toStdString());
+      int id = g_answerer(seen);
       for (int i = 0; i < set.count; ++i)
         if (set.ids[i] == id) buttons[i]->click();
       if (pb->isVisible()) pb->reject();

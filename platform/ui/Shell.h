@@ -41,7 +41,25 @@ typedef struct _browseinfoA {
 #define BIF_EDITBOX 0x00000010
 #define BIF_NEWDIALOGSTYLE 0x00000040
 
-// Shows the folder browser modally; null for Cancel. The result is freed with ILFree.
+// Messages of the folder browser: the callback hears BFFM_INITIALIZED when
+// the dialog has opened, and may send it BFFM_SETSELECTIONA (wParam TRUE:
+// lParam is a path; FALSE: an item list) and BFFM_ENABLEOK (lParam 0 greys OK).
+#define BFFM_INITIALIZED 1
+#define BFFM_SELCHANGED 2
+#define BFFM_ENABLEOK (WM_USER + 101)
+#define BFFM_SETSELECTIONA (WM_USER + 102)
+#define BFFM_SETSELECTION BFFM_SETSELECTIONA
+
+// Ours: the folder browser's controls, a dialog of the window system: the
+// folder field (a path in Windows form, or a native one, which is taken in
+// its Windows form), the list of the folder above and the folders in it
+// (picking one puts it in the field), OK and Cancel.
+#define kFolderField 14148
+#define kFolderList 14149
+
+// Shows the folder browser modally, in the user's language; null for
+// Cancel. The chosen folder need not exist yet. The result is freed with
+// ILFree.
 PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA lpbi);
 #define SHBrowseForFolder SHBrowseForFolderA
 // The folder's path in Windows form into a buffer of MAX_PATH bytes.

@@ -7,6 +7,7 @@
 #include "base/MessageBox.h"
 #include "ui/Gdi_p.h"
 #include "ui/Internal_p.h"
+#include "ui/Language.h"
 #include "ui/Queue_p.h"
 
 int PresentMessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
@@ -38,6 +39,9 @@ bool StartOnThisThread() {
     QApplication::setWindowIcon(PackageIcon());
   }
   QApplication::setQuitOnLastWindowClosed(false);
+  // Qt's own texts (the buttons of every message box) in the user's
+  // language, in every program, as the program's own texts are.
+  UiInstallQtTranslation();
   SetMessageBoxPresenter(&PresentMessageBox);
   RegisterControlClasses();
   StartAccessibility();

@@ -130,6 +130,9 @@ struct UiShownMessageBox {
   int escapeButton = 0;
   int icon = 0;  // MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONASTERISK or 0
   HWND owner = nullptr;  // the window the box is transient for (none: no window)
+  std::vector<std::string> buttonTexts;  // as the buttons show them (UTF-8, no mnemonic marks)
+  int width = 0;                         // the box's width in pixels, as shown
+  int captionWidth = 0;                  // its caption's text in the application's font
 };
 typedef std::function<int(const UiShownMessageBox& box)> UiMessageBoxAnswerer;
 void UiSetMessageBoxAnswerer(UiMessageBoxAnswerer answerer);

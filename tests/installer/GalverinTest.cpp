@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -413,6 +414,55 @@ TEST_F(GalverinTest, AKilledInstallLeavesNothingThatARerunAndTheUninstallerDoNot
                             "{\"op\":\"answer\",\"button\":\"ok\"}\n{\"op\":\"dialog\",\"id\":1,\"click\":true}\n");
   EXPECT_EQ(u.exitCode, 0);
   EXPECT_FALSE(fs::exists(dir));
+}
+
+TEST_F(GalverinTest, TheFolderBrowserIsADialogTheScriptDrivesInTheUsersLanguage) {
+  const int kBrowse = 1002, kField = 14148, kList = 14149, kOK = 1;
+  const std::string other = work / "other";
+  fs::create_directories(other);
+  auto browse = [&](const json& then) {
+    return std::vector<json>{Click(kBrowse), {{"op", "dialog"}}, then, {{"op", "dialog"}, {"id", 1001}}};
+  };
+  std::vector<json> cmds = browse({{"op", "dialog"}, {"id", kField}, {"set", "C:\\Elsewhere"}});
+  cmds.insert(cmds.end() - 1, Click(kOK));
+  // A Linux path is taken in its Windows form.
+  std::vector<json> native = browse({{"op", "dialog"}, {"id", kField}, {"set", other}});
+  native.insert(native.end() - 1, Click(kOK));
+  cmds.insert(cmds.end(), native.begin(), native.end());
+  // The list leads to the folder above and to those inside.
+  cmds.push_back(Click(kBrowse));
+  cmds.push_back({{"op", "dialog"}, {"id", kField}, {"set", "C:\\"}});
+  cmds.push_back({{"op", "dialog"}, {"id", kList}});
+  // Esc leaves the field as it was.
+  cmds.push_back({{"op", "dialog"}, {"key", 27}});
+  cmds.push_back({{"op", "dialog"}, {"id", 1001}});
+  cmds.push_back(Click(kCancel));
+  for (bool japanese : {true, false}) {
+    SCOPED_TRACE(japanese ? "Japanese" : "English");
+    ProgramRun r = Galverin(cmds, GALVERIN_PATH,
+                            std::string("timeout -s KILL 20 env -u LANGUAGE LC_ALL=") + (japanese ? "ja_JP.UTF-8" : "C.UTF-8"));
+    ASSERT_EQ(r.answers.size(), cmds.size()) << "the browser blocked the script";
+    const std::string caption = japanese ? U8(u8"フォルダーの参照") : "Browse for Folder";
+    EXPECT_EQ(r.answers[0], (json{{"ok", true}, {"opened", "dialog"}, {"caption", caption}}));
+    // It opens on the folder field's path, in Windows form.
+    const json& d = r.answers[1];
+    EXPECT_EQ(d["caption"], caption);
+    std::vector<std::string> texts;
+    for (const json& c : d["controls"]) texts.push_back(c["text"]);
+    EXPECT_EQ(texts, (std::vector<std::string>{U8(u8"インストール先ディレクトリ"),
+                                               japanese ? U8(u8"フォルダー(&F):") : "&Folder:",
+                                               "C:\\Program Files\\Pelmora",
+                                               japanese ? U8(u8"移動(&M):") : "&Go to:", "", "OK",
+                                               japanese ? U8(u8"キャンセル") : "Cancel"}));
+    EXPECT_EQ(r.answers[3], (json{{"ok", true}, {"closed", "dialog"}}));
+    EXPECT_EQ(r.answers[4]["control"]["text"], "C:\\Elsewhere");
+    EXPECT_EQ(r.answers[9]["control"]["text"], Cp932ToUtf8(PathToWindows(other)));
+    json items = r.answers[12]["control"]["items"];
+    EXPECT_NE(std::find(items.begin(), items.end(), "C:\\Program Files"), items.end()) << items.dump();
+    EXPECT_NE(std::find(items.begin(), items.end(), "C:\\Windows"), items.end()) << items.dump();
+    EXPECT_EQ(r.answers[13], (json{{"ok", true}, {"closed", "dialog"}}));
+    EXPECT_EQ(r.answers[14]["control"]["text"], Cp932ToUtf8(PathToWindows(other)));
+  }
 }
 
 TEST_F(GalverinTest, TheScriptEndingWhileTheWorkerCopiesEndsTheProgram) {
