@@ -32,9 +32,16 @@ CString CHexEditWnd::GetSearchDataText() const {
   return CString(reinterpret_cast<const char*>(m_search.Data()));
 }
 
+MatchFilter CHexEditWnd::WholeCharFilter() {
+  // Only the multi-byte text has characters of more than one byte.
+  if (!m_pCtrl->m_bSearchWholeChars || m_pCtrl->m_nTextEncode != ENCODE_SJIS) return nullptr;
+  const int L = m_search.Length();
+  return [this, L](int p) { return !IsSecondByteAt(p) && !IsSecondByteAt(p + L); };
+}
+
 int CHexEditWnd::FindMatch() {
   return FindCircular(m_pCtrl->m_buffer, m_search.Data(), m_search.Length(), m_search.IsUpward(), SelStart(),
-                      SelEnd());
+                      SelEnd(), WholeCharFilter());
 }
 
 int CHexEditWnd::FindNext(BOOL bShowCaret, BOOL bMessage) {
@@ -69,7 +76,9 @@ BOOL CHexEditWnd::ReplaceOne(BOOL bShowCaret, BOOL bMessage) {
   CWaitCursor wait;
   const int L = m_search.Length(), Rn = m_search.ReplaceLength();
   const int start = SelStart();
-  if (SelEnd() - start != L || !MatchesAt(m_pCtrl->m_buffer, start, m_search.Data(), L)) {
+  const MatchFilter accept = WholeCharFilter();
+  if (SelEnd() - start != L || !MatchesAt(m_pCtrl->m_buffer, start, m_search.Data(), L) ||
+      (accept && !accept(start))) {
     FindNext(TRUE, TRUE);
     return FALSE;
   }
@@ -111,7 +120,7 @@ int CHexEditWnd::ReplaceAll(BOOL bInSelection, BOOL bMessage) {
   const int oldAnchor = m_view.Anchor(), oldCaret = m_view.Caret();
   const int first = bInSelection ? SelStart() : 0;
   const int last = bInSelection ? SelEnd() - L : N - L;
-  ReplaceScan scan = ScanForReplace(buf, m_search.Data(), L, Rn, first, last, kMaxDataLength);
+  ReplaceScan scan = ScanForReplace(buf, m_search.Data(), L, Rn, first, last, kMaxDataLength, WholeCharFilter());
   const int count = static_cast<int>(scan.matches.size());
   if (count > 0 && !ReplaceMatches(scan.matches)) return 0;
   if (count == 0) {

@@ -128,7 +128,8 @@ int ScanBlock(const CByteBuffer& buf, int k, const BYTE* pat, int len, int lo, i
 // until it returns false; the scan resumes nLen bytes behind each match.
 // Returns the next candidate not looked at.
 template <class F>
-long long ForEachForward(const CByteBuffer& buf, const BYTE* pat, int len, int nFrom, int nTo, F onMatch) {
+long long ForEachForward(const CByteBuffer& buf, const BYTE* pat, int len, int nFrom, int nTo, F onMatch,
+                         const MatchFilter& accept) {
   nTo = std::min(nTo, buf.m_nLength - len);
   long long next = nFrom;
   int nBlocks = UsedBlocks(buf);
@@ -141,6 +142,10 @@ long long ForEachForward(const CByteBuffer& buf, const BYTE* pat, int len, int n
       if (r < 0) {
         next = hi + 1;
         break;
+      }
+      if (accept && !accept(r)) {
+        next = static_cast<long long>(r) + 1;
+        continue;
       }
       next = static_cast<long long>(r) + len;
       if (!onMatch(r)) return next;
@@ -191,22 +196,34 @@ int FindBackward(const CByteBuffer& buf, const BYTE* pPattern, int nLen, int nFr
   return -1;
 }
 
-int FindCircular(const CByteBuffer& buf, const BYTE* pPattern, int nLen, BOOL bUpward, int nSelStart, int nSelEnd) {
+int FindCircular(const CByteBuffer& buf, const BYTE* pPattern, int nLen, BOOL bUpward, int nSelStart, int nSelEnd,
+                 const MatchFilter& accept) {
   const int n = buf.m_nLength;
   if (nLen <= 0 || n < nLen) return -1;
   const int last = n - nLen;
+  // The first match of [lo, hi] in the direction that counts.
+  auto forward = [&](int lo, int hi) {
+    int r = FindForward(buf, pPattern, nLen, lo, hi);
+    while (r >= 0 && accept && !accept(r)) r = r < hi ? FindForward(buf, pPattern, nLen, r + 1, hi) : -1;
+    return r;
+  };
+  auto backward = [&](int lo, int hi) {
+    int r = FindBackward(buf, pPattern, nLen, lo, hi);
+    while (r >= 0 && accept && !accept(r)) r = r > lo ? FindBackward(buf, pPattern, nLen, lo, r - 1) : -1;
+    return r;
+  };
   if (!bUpward) {
     int f = nSelEnd <= last ? nSelEnd : 0;
-    int r = FindForward(buf, pPattern, nLen, f, last);
-    return r >= 0 ? r : FindForward(buf, pPattern, nLen, 0, f - 1);
+    int r = forward(f, last);
+    return r >= 0 ? r : forward(0, f - 1);
   }
   int f = nSelStart >= nLen ? nSelStart - nLen : last;
-  int r = FindBackward(buf, pPattern, nLen, 0, f);
-  return r >= 0 ? r : FindBackward(buf, pPattern, nLen, f + 1, last);
+  int r = backward(0, f);
+  return r >= 0 ? r : backward(f + 1, last);
 }
 
 ReplaceScan ScanForReplace(const CByteBuffer& buf, const BYTE* pPattern, int nLen, int nNewLen, int nFirst,
-                           int nLast, int nCeiling) {
+                           int nLast, int nCeiling, const MatchFilter& accept) {
   ReplaceScan scan;
   const long long n = buf.m_nLength;
   const long long grow = nNewLen - nLen;
@@ -228,7 +245,7 @@ ReplaceScan ScanForReplace(const CByteBuffer& buf, const BYTE* pPattern, int nLe
       scan.matches.push_back(m);
       orig = m;
       return maxCount < 0 || static_cast<long long>(scan.matches.size()) < maxCount;
-    });
+    }, accept);
     if (orig < 0) break;
   }
   return scan;

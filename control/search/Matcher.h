@@ -2,6 +2,7 @@
 // place, a whole block at a time, so a search runs at the speed of memory
 // however the edits have split the data.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "base/WinTypes.h"
@@ -14,9 +15,14 @@ int FindForward(const CByteBuffer& buf, const BYTE* pPattern, int nLen, int nFro
 // The last such candidate in [nFrom, nTo] (the highest first), or -1.
 int FindBackward(const CByteBuffer& buf, const BYTE* pPattern, int nLen, int nFrom, int nTo);
 
+// Which matches count (a find that keeps to whole characters); an empty one
+// takes every match. A match it refuses is passed over as a mismatch is.
+using MatchFilter = std::function<bool(int)>;
+
 // The circular order of the find command: downward from the end of the
 // selection, upward from its start, wrapping once.
-int FindCircular(const CByteBuffer& buf, const BYTE* pPattern, int nLen, BOOL bUpward, int nSelStart, int nSelEnd);
+int FindCircular(const CByteBuffer& buf, const BYTE* pPattern, int nLen, BOOL bUpward, int nSelStart, int nSelEnd,
+                 const MatchFilter& accept = nullptr);
 
 // Whether the nLen bytes at nPos equal pPattern.
 bool MatchesAt(const CByteBuffer& buf, int nPos, const BYTE* pPattern, int nLen);
@@ -30,4 +36,4 @@ struct ReplaceScan {
   bool bStopped = false;
 };
 ReplaceScan ScanForReplace(const CByteBuffer& buf, const BYTE* pPattern, int nLen, int nNewLen, int nFirst,
-                           int nLast, int nCeiling);
+                           int nLast, int nCeiling, const MatchFilter& accept = nullptr);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/StringList.h"
+#include "search/Matcher.h"
 #include "search/SearchData.h"
 #include "search/SearchState.h"
 #include "store/EditHistory.h"
@@ -124,6 +125,9 @@ class CHexEditWnd : public CWnd {
   const CEditHistory& History() const { return m_history; }
 
   // The find and replace engine on the search state (../commands/FindEngine.cpp).
+  // With SearchWholeChars in the multi-byte text mode, a match that begins
+  // or ends inside a character of the text pane does not count.
+  MatchFilter WholeCharFilter();
   int FindMatch();
   int FindNext(BOOL bShowCaret, BOOL bMessage);
   BOOL ReplaceOne(BOOL bShowCaret, BOOL bMessage);

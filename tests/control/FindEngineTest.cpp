@@ -265,4 +265,52 @@ TEST_F(FindEngine, ReplaceAllEqualsOneEditAMatch) {
   }
 }
 
+// With SearchWholeChars the text pane's characters bound a match: the same
+// bytes are passed over where they begin or end inside a character and
+// found where they lie on character boundaries, downward, upward, by
+// replace one and by replace all; without it, or with a single-byte pane,
+// every match counts.
+TEST_F(FindEngine, WholeCharsSkipMatchesInsideACharacter) {
+  CMessageBoxRecorder boxes;
+  // Shift-JIS 88 82 | A0 | 82 A0 | 41: "82 A0" at 1 begins inside the first
+  // character, at 3 it is a character; "A0 82" at 2 ends inside one.
+  const Bytes data = {0x88, 0x82, 0xA0, 0x82, 0xA0, 0x41};
+  SetData(data);
+  const struct {
+    BOOL whole;
+    LONG encode;
+    Bytes pat;
+    int dir;
+    int found;
+  } cases[] = {
+      {FALSE, ENCODE_SJIS, {0x82, 0xA0}, 0, 1}, {TRUE, ENCODE_SJIS, {0x82, 0xA0}, 0, 3},
+      {TRUE, ENCODE_SJIS, {0x82, 0xA0}, 1, 3},  {FALSE, ENCODE_SJIS, {0xA0, 0x82}, 0, 2},
+      {TRUE, ENCODE_SJIS, {0xA0, 0x82}, 0, -1}, {TRUE, ENCODE_ANSI, {0xA0, 0x82}, 0, 2},
+      {TRUE, ENCODE_SJIS, {0x88, 0x82, 0xA0}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.whole << " " << c.encode << " " << int{c.pat[0]} << " dir " << c.dir);
+    ctrl->m_bSearchWholeChars = c.whole;
+    ctrl->SetTextEncode(c.encode);
+    Search(c.pat, {}, c.dir);
+    Sel(0, 0);
+    EXPECT_EQ(Edit()->FindMatch(), c.found);
+  }
+  // Replace all and replace one keep to the same matches.
+  ctrl->SetTextEncode(ENCODE_SJIS);
+  ctrl->m_bSearchWholeChars = TRUE;
+  Search({0x82, 0xA0}, {0x41, 0x42});
+  Sel(0, 0);
+  EXPECT_EQ(Edit()->ReplaceAll(FALSE, FALSE), 1);
+  EXPECT_EQ(Data(), (Bytes{0x88, 0x82, 0xA0, 0x41, 0x42, 0x41}));
+  SetData(data);
+  Search({0x82, 0xA0}, {0x41});
+  Sel(1, 3);  // the same bytes, inside a character: not a match to replace
+  EXPECT_FALSE(Edit()->ReplaceOne(TRUE, FALSE));
+  EXPECT_EQ(Data(), data);
+  EXPECT_EQ(SelNow(), std::make_pair(3, 5));  // the search went on to the whole one
+  EXPECT_TRUE(Edit()->ReplaceOne(TRUE, FALSE));
+  EXPECT_EQ(Data(), (Bytes{0x88, 0x82, 0xA0, 0x41, 0x41}));
+}
+
 }  // namespace

@@ -10,14 +10,16 @@
 
 namespace {
 
-// The plain search: every candidate in order, one byte at a time.
-int RefCircular(const std::vector<BYTE>& d, const std::vector<BYTE>& pat, bool up, int selStart, int selEnd) {
+// The plain search: every candidate in order, one byte at a time; a match
+// the filter refuses is none.
+int RefCircular(const std::vector<BYTE>& d, const std::vector<BYTE>& pat, bool up, int selStart, int selEnd,
+                const MatchFilter& accept = nullptr) {
   const int n = static_cast<int>(d.size()), l = static_cast<int>(pat.size());
   if (l <= 0 || n < l) return -1;
   auto at = [&](int p) {
     for (int i = 0; i < l; ++i)
       if (d[static_cast<size_t>(p + i)] != pat[static_cast<size_t>(i)]) return false;
-    return true;
+    return !accept || accept(p);
   };
   const int last = n - l;
   if (!up) {
@@ -95,15 +97,18 @@ TEST(Matcher, AgreesWithThePlainSearchOnFragmentedData) {
       int s2 = rng() % 3 ? s1 : static_cast<int>(rng() % static_cast<unsigned>(len + 1));
       int selStart = std::min(s1, s2), selEnd = std::max(s1, s2);
       bool up = rng() % 2;
-      ASSERT_EQ(FindCircular(b, pat.data(), l, up, selStart, selEnd), RefCircular(d, pat, up, selStart, selEnd))
-          << "len " << l << " sel " << selStart << "-" << selEnd << " up " << up;
+      // A filter of every third offset stands for one that keeps to characters.
+      const MatchFilter accept = rng() % 2 ? MatchFilter([](int p) { return p % 3 != 1; }) : nullptr;
+      ASSERT_EQ(FindCircular(b, pat.data(), l, up, selStart, selEnd, accept),
+                RefCircular(d, pat, up, selStart, selEnd, accept))
+          << "len " << l << " sel " << selStart << "-" << selEnd << " up " << up << " filtered " << !!accept;
     }
   }
 }
 
 // The plain replace-all loop over a vector: the matches it replaces.
 std::vector<int> RefReplaceMatches(std::vector<BYTE> d, const std::vector<BYTE>& pat, const std::vector<BYTE>& rep,
-                                   int first, int last, int ceiling, bool* stopped) {
+                                   int first, int last, int ceiling, bool* stopped, const MatchFilter& accept) {
   std::vector<int> out;
   const int l = static_cast<int>(pat.size()), r = static_cast<int>(rep.size());
   long long shift = 0;
@@ -113,7 +118,7 @@ std::vector<int> RefReplaceMatches(std::vector<BYTE> d, const std::vector<BYTE>&
       *stopped = true;
       break;
     }
-    if (!std::equal(pat.begin(), pat.end(), d.begin() + p)) {
+    if (!std::equal(pat.begin(), pat.end(), d.begin() + p) || (accept && !accept(static_cast<int>(p - shift)))) {
       ++p;
       continue;
     }
@@ -146,8 +151,9 @@ TEST(Matcher, ReplaceScanAgreesWithThePlainLoop) {
     // A low ceiling stands for the data being near its limit.
     int ceiling = rng() % 2 ? kMaxDataLength : n + static_cast<int>(rng() % 20);
     bool stopped = false;
-    std::vector<int> ref = RefReplaceMatches(d, pat, rep, first, last, ceiling, &stopped);
-    ReplaceScan scan = ScanForReplace(b, pat.data(), l, r, first, last, ceiling);
+    const MatchFilter accept = rng() % 2 ? MatchFilter([](int p) { return p % 3 != 1; }) : nullptr;
+    std::vector<int> ref = RefReplaceMatches(d, pat, rep, first, last, ceiling, &stopped, accept);
+    ReplaceScan scan = ScanForReplace(b, pat.data(), l, r, first, last, ceiling, accept);
     EXPECT_EQ(scan.matches, ref);
     EXPECT_EQ(scan.bStopped, stopped);
   }
