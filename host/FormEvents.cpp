@@ -48,4 +48,5 @@ void CFormEvents::OnEvent(DISPID dispid, DISPPARAMS*) {
     name = buf;
   }
   m_heard.push_back(name);
+  for (const auto& fn : m_listeners) fn(name);
 }

@@ -2,6 +2,7 @@
 // interface that keeps the names of the events as they come, for the
 // script's "events" command.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class CFormEvents final : public CEventSink {
   const std::string& Unheard() const { return m_strUnheard; }
   // The events heard since the last call, oldest first.
   std::vector<std::string> Take();
+  // Called with the name of every event heard from now on, as it comes.
+  void AddListener(std::function<void(const std::string&)> fn) { m_listeners.push_back(std::move(fn)); }
 
  protected:
   void OnEvent(DISPID dispid, DISPPARAMS* pParams) override;
@@ -27,4 +30,5 @@ class CFormEvents final : public CEventSink {
   CInterfacePtr<ITypeInfo> m_pEventInfo;  // names the events; may be missing
   std::string m_strUnheard = "no control";
   std::vector<std::string> m_heard;
+  std::vector<std::function<void(const std::string&)>> m_listeners;
 };

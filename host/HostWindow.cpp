@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -14,11 +16,13 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QSet>
+#include <QStatusBar>
 #include <QStyleFactory>
 #include <QTimer>
 #include <cstdio>
 #include <vector>
 
+#include "DataInspector.h"
 #include "DispCall.h"
 #include "DisplayStart.h"
 #include "EditCommands.h"
@@ -29,6 +33,7 @@
 #include "PrimarySelection.h"
 #include "PropertyDialog.h"
 #include "RecentFiles.h"
+#include "ViewMenu.h"
 #include "ole/OleCommandTarget.h"
 #include "ui/WinUser.h"
 
@@ -38,6 +43,8 @@ QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()); }
 std::string U(const QString& s) { return s.toStdString(); }
 
 const char kGeometryKey[] = "Window/Geometry";
+// The docks' places and whether they show.
+const char kStateKey[] = "Window/State";
 
 // The menu bar takes the keyboard on a lone Alt and on F10, highlighting its
 // first menu, as users of such programs expect; otherwise the style in force.
@@ -81,6 +88,9 @@ class CHostWindow : public QMainWindow {
  private:
   void BuildMenus();
   void BuildEditMenu(QMenu* edit);
+  // The data inspector's dock and the status bar, which follow the control.
+  void BuildInspector();
+  void ShowStatus(const HostViewState& s);
   void FillRecentMenu();
   void PlaceWindow();
   static QString FormFilter() { return tr("Forms (*.frm);;All files (*)"); }
@@ -110,6 +120,9 @@ class CHostWindow : public QMainWindow {
   std::vector<QAction*> m_editActions;  // in the order of HostEditCommands()
   QTimer m_titleTimer;
   CPrimarySelection m_primary;
+  CDataInspector* m_inspector = nullptr;
+  QDockWidget* m_inspectorDock = nullptr;
+  QLabel* m_status[4] = {};
 };
 
 bool CHostWindow::Start(std::string* pError) {
@@ -130,6 +143,7 @@ bool CHostWindow::Start(std::string* pError) {
   m_form.ShowWindow(SW_SHOW);
   setCentralWidget(formWidget);
   formWidget->show();
+  BuildInspector();
   BuildMenus();
   // A file dropped anywhere on the window (the form's widgets take none).
   setAcceptDrops(true);
@@ -137,6 +151,9 @@ bool CHostWindow::Start(std::string* pError) {
   connect(&m_titleTimer, &QTimer::timeout, this, [this] {
     UpdateTitle();
     if (m_form.GetUserMode()) m_primary.Update();
+    // The typing mode changes with no event of the control's, and so does
+    // an encoding set in the property dialog.
+    m_inspector->Refresh();
   });
   m_titleTimer.start(250);
   UpdateTitle();
@@ -149,8 +166,12 @@ void CHostWindow::PlaceWindow() {
   QScreen* screen = QGuiApplication::primaryScreen();
   QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 760, 480);
   QByteArray saved = HostSettings().value(kGeometryKey).toByteArray();
+  restoreState(HostSettings().value(kStateKey).toByteArray());
   if (saved.isEmpty() || !restoreGeometry(saved)) {
-    QSize size = QSize(760, 480).boundedTo(avail.size());
+    // The form's usual size, with the inspector beside it and the status bar below.
+    QSize size = QSize(760 + (!m_inspectorDock->isHidden() ? m_inspectorDock->sizeHint().width() : 0),
+                       480 + statusBar()->sizeHint().height())
+                     .boundedTo(avail.size());
     resize(size);
     move(avail.x() + (avail.width() - size.width()) / 2, avail.y() + (avail.height() - size.height()) / 2);
   }
@@ -190,6 +211,9 @@ void CHostWindow::BuildMenus() {
   file->addSeparator();
   file->addAction(tr("E&xit"), this, [this] { close(); })->setShortcut(Qt::CTRL | Qt::Key_Q);
   BuildEditMenu(menuBar()->addMenu(tr("&Edit")));
+  BuildViewMenu(
+      menuBar()->addMenu(tr("&View")), [this] { return m_form.Control(); }, m_inspectorDock->toggleViewAction(),
+      [this](const std::string& err) { Fail(err); }, [this] { m_inspector->Refresh(); });
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   help->addAction(tr("Tolvar &Help"), this, [this] { OnHelp(); })->setShortcut(Qt::Key_F1);
   help->addSeparator();
@@ -231,6 +255,29 @@ void CHostWindow::BuildEditMenu(QMenu* edit) {
   m_designAction = edit->addAction(tr("&Design Mode"));
   m_designAction->setCheckable(true);
   connect(m_designAction, &QAction::toggled, this, [this](bool on) { OnDesignMode(on); });
+}
+
+void CHostWindow::BuildInspector() {
+  m_inspector = new CDataInspector(&m_form);
+  m_inspectorDock = new QDockWidget(tr("Data Inspector"), this);
+  m_inspectorDock->setObjectName(QStringLiteral("DataInspector"));
+  m_inspectorDock->setWidget(m_inspector);
+  m_inspectorDock->toggleViewAction()->setText(tr("Data &Inspector"));
+  addDockWidget(Qt::RightDockWidgetArea, m_inspectorDock);
+  for (QLabel*& l : m_status) {
+    l = new QLabel;
+    l->setContentsMargins(4, 0, 12, 0);
+    statusBar()->addWidget(l);
+  }
+  m_inspector->SetOnRefresh([this](const HostViewState& s) { ShowStatus(s); });
+  ShowStatus(m_inspector->State());
+}
+
+void CHostWindow::ShowStatus(const HostViewState& s) {
+  const HostStatusText t = StatusTextOf(s);
+  const QString texts[] = {t.offset, t.selection, t.mode, t.encoding};
+  for (int i = 0; i < 4; ++i)
+    if (m_status[i]->text() != texts[i]) m_status[i]->setText(texts[i]);
 }
 
 void CHostWindow::FillRecentMenu() {
@@ -384,6 +431,7 @@ void CHostWindow::closeEvent(QCloseEvent* e) {
   }
   m_titleTimer.stop();
   HostSettings().setValue(kGeometryKey, saveGeometry());
+  HostSettings().setValue(kStateKey, saveState());
   e->accept();
   PostQuitMessage(0);
 }

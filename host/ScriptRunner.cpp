@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "DataInspector.h"
 #include "DispCall.h"
 #include "EditCommands.h"
 #include "HostForm.h"
@@ -14,6 +15,7 @@
 #include "ScriptClipboard.h"
 #include "ScriptFields.h"
 #include "ScriptValue.h"
+#include "ViewMenu.h"
 #include "base/CodePage.h"
 #include "script/ScriptSession.h"
 #include "ui/TestHooks.h"
@@ -75,6 +77,8 @@ json CScriptRunner::Execute(const json& cmd) {
     return json{{"ok", true}, {"events", m_pForm->Events().Take()}};
   }
   if (name == "editmenu") return EditMenu(cmd);
+  if (name == "viewmenu") return ViewMenu(cmd);
+  if (name == "inspector") return Inspector();
   if (name == "tick") {
     const json* ms = nullptr;
     if (!Field(cmd, "ms", json::value_t::number_integer, &ms, &err)) return Error(err);
@@ -199,5 +203,41 @@ json CScriptRunner::EditMenu(const json& cmd) {
   json entries = json::array();
   for (size_t i = 0; i < all.size(); ++i) entries.push_back({{"name", all[i].name}, {"enabled", static_cast<bool>(states[i])}});
   answer["entries"] = entries;
+  return answer;
+}
+
+// The View menu's choices as the window makes them: "encoding" (one of
+// "Shift-JIS", "EUC-JP", "UTF-8", "single-byte", "none") and "wholechars";
+// the answer is what the menu shows checked afterwards.
+json CScriptRunner::ViewMenu(const json& cmd) {
+  const json *encoding = nullptr, *whole = nullptr;
+  std::string err;
+  if (!Field(cmd, "encoding", json::value_t::string, &encoding, &err, true) ||
+      !Field(cmd, "wholechars", json::value_t::boolean, &whole, &err, true))
+    return Error(err);
+  IDispatch* control = m_pForm->Control();
+  if (encoding) {
+    auto it = std::find_if(std::begin(kHostEncodings), std::end(kHostEncodings),
+                           [&](HostEncoding e) { return *encoding == EncodingScriptName(e); });
+    if (it == std::end(kHostEncodings)) return Error("no encoding \"" + encoding->get<std::string>() + "\"");
+    if (!SetHostEncoding(control, *it, &err)) return Error(err);
+  }
+  if (whole && !SetWholeCharSearch(control, whole->get<bool>(), &err)) return Error(err);
+  // As the window's menu does: the control says nothing of a new encoding.
+  if (m_pInspector) m_pInspector->Refresh();
+  UiPumpMessages();
+  HostEncoding now;
+  BOOL on = FALSE;
+  if (!GetHostEncoding(control, &now) || !GetWholeCharSearch(control, &on)) return Error("the control does not say");
+  return json{{"ok", true}, {"encoding", EncodingScriptName(now)}, {"wholechars", on != FALSE}};
+}
+
+// The data inspector's rows and the status bar's texts as they stand.
+json CScriptRunner::Inspector() {
+  if (!m_pInspector) m_pInspector = std::make_unique<CDataInspector>(m_pForm);
+  UiPumpMessages();
+  json answer = {{"ok", true}};
+  json shown = m_pInspector->Describe();
+  for (auto it = shown.begin(); it != shown.end(); ++it) answer[it.key()] = it.value();
   return answer;
 }

@@ -31,7 +31,8 @@ enum {
   diagCaretShown,
   diagCells,
   diagRecordDraws,
-  diagTakeDraws
+  diagTakeDraws,
+  diagOverwrite
 };
 
 const struct {
@@ -44,6 +45,7 @@ const struct {
     {"Modified", diagModified, 0},     {"CaretX", diagCaretX, 0},         {"CaretY", diagCaretY, 0},
     {"CaretWidth", diagCaretWidth, 0}, {"CaretHeight", diagCaretHeight, 0}, {"CaretShown", diagCaretShown, 0},
     {"Cells", diagCells, 2},           {"RecordDraws", diagRecordDraws, 1}, {"TakeDraws", diagTakeDraws, 0},
+    {"Overwrite", diagOverwrite, 0},
 };
 
 bool SameName(const char* a, LPCOLESTR b) {
@@ -189,6 +191,7 @@ HRESULT CTolvarDiag::Invoke(DISPID id, REFIID riid, LCID, WORD wFlags, DISPPARAM
       for (HWND h : DrawWindows(m_pCtrl->m_hWnd)) UiSetDrawRecording(h, args[0] ? TRUE : FALSE);
       break;
     case diagTakeDraws: hr = TakeDraws(&r); break;
+    case diagOverwrite: Bool(&r, m_pCtrl->m_bOverwrite); break;
   }
   if (FAILED(hr)) return hr;
   if (pVarResult) {

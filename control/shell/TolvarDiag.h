@@ -4,7 +4,8 @@
 // drawing calls of the control's windows). It is not in the type library; its
 // members are called by name through IDispatch:
 //   properties (get): Anchor, Caret, TopRow, TextPane, LowNibble, DataLength,
-//     Modified, CaretX, CaretY, CaretWidth, CaretHeight, CaretShown
+//     Modified, CaretX, CaretY, CaretWidth, CaretHeight, CaretShown, Overwrite
+//     (the typing mode: TRUE overwrite, FALSE insert)
 //   Cells(from, count): the 16-bit cells from..from+count-1 that exist, as a
 //     vector of VT_I4
 //   RecordDraws(on): records the drawing calls of the control's windows

@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>CDataInspector</name>
+    <message>
+        <source>Offset</source>
+        <translation>オフセット</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>Bits</source>
+        <translation>ビット</translation>
+    </message>
+    <message>
+        <source>Character</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Offset %1</source>
+        <translation>オフセット %1</translation>
+    </message>
+    <message>
+        <source>Selection %1</source>
+        <translation>選択 %1</translation>
+    </message>
+    <message>
+        <source>Read-only</source>
+        <translation>書禁</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>上書</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>挿入</translation>
+    </message>
+    <message>
+        <source>Little endian</source>
+        <translation>リトルエンディアン</translation>
+    </message>
+    <message>
+        <source>Big endian</source>
+        <translation>ビッグエンディアン</translation>
+    </message>
+    <message>
+        <source>Data Inspector</source>
+        <translation>データ インスペクター</translation>
+    </message>
+</context>
+<context>
     <name>CHostForm</name>
     <message>
         <source>the control refuses the form&apos;s properties (%1)</source>
@@ -210,6 +261,18 @@
         <source>%1 no longer exists; it has been taken off the recent files.</source>
         <translation>%1 はもうありません。最近使ったファイルの一覧から外しました。</translation>
     </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>表示(&amp;V)</translation>
+    </message>
+    <message>
+        <source>Data Inspector</source>
+        <translation>データ インスペクター</translation>
+    </message>
+    <message>
+        <source>Data &amp;Inspector</source>
+        <translation>データ インスペクター(&amp;I)</translation>
+    </message>
 </context>
 <context>
     <name>CPropertyDialog</name>
@@ -250,6 +313,37 @@
     <message>
         <source>Qt&apos;s translation (qtbase_%1.qm) is missing</source>
         <translation>Qt の翻訳 (qtbase_%1.qm) が見つかりません</translation>
+    </message>
+</context>
+<context>
+    <name>ViewMenu</name>
+    <message>
+        <source>There is no control.</source>
+        <translation>コントロールがありません。</translation>
+    </message>
+    <message>
+        <source>Single-byte</source>
+        <translation>1 バイト文字</translation>
+    </message>
+    <message>
+        <source>No text pane</source>
+        <translation>テキストペインなし</translation>
+    </message>
+    <message>
+        <source>Text &amp;Encoding</source>
+        <translation>テキストの文字コード(&amp;E)</translation>
+    </message>
+    <message>
+        <source>Single-&amp;byte</source>
+        <translation>1 バイト文字(&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;No text pane</source>
+        <translation>テキストペインなし(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Whole-Character Search</source>
+        <translation>文字単位で検索(&amp;W)</translation>
     </message>
 </context>
 <context>
