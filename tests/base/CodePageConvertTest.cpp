@@ -15,7 +15,9 @@ namespace {
 std::u16string Wide(UINT cp, const std::string& s, DWORD flags = 0) {
   int n = MultiByteToWideChar(cp, flags, s.data(), static_cast<int>(s.size()), nullptr, 0);
   std::u16string out(static_cast<size_t>(n), u'\0');
-  if (n > 0) EXPECT_EQ(MultiByteToWideChar(cp, flags, s.data(), static_cast<int>(s.size()), out.data(), n), n);
+  if (n > 0) {
+    EXPECT_EQ(MultiByteToWideChar(cp, flags, s.data(), static_cast<int>(s.size()), out.data(), n), n);
+  }
   return out;
 }
 
@@ -23,7 +25,9 @@ std::string Narrow(UINT cp, const std::u16string& s, BOOL* pUsedDefault) {
   LPBOOL used = cp == CP_UTF8 ? nullptr : pUsedDefault;
   int n = WideCharToMultiByte(cp, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, used);
   std::string out(static_cast<size_t>(n), '\0');
-  if (n > 0) EXPECT_EQ(WideCharToMultiByte(cp, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, used), n);
+  if (n > 0) {
+    EXPECT_EQ(WideCharToMultiByte(cp, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, used), n);
+  }
   return out;
 }
 
@@ -39,7 +43,9 @@ TEST(CodePageConvert, JapaneseProseBothWaysAsIconv) {
     EXPECT_EQ(Wide(cp, bytes), wide);
     BOOL used = TRUE;
     EXPECT_EQ(Narrow(cp, wide, &used), bytes);
-    if (cp != 65001) EXPECT_FALSE(used);
+    if (cp != 65001) {
+      EXPECT_FALSE(used);
+    }
   }
 }
 
@@ -58,7 +64,9 @@ TEST(CodePageConvert, WhatACodePageCannotHoldBecomesTheDefaultCharacter) {
     BOOL used = !c.held;
     std::string out = Narrow(c.cp, Utf8ToUtf16(U8(c.text)), &used);
     EXPECT_EQ(used, !c.held);
-    if (!c.held) EXPECT_NE(out.find('?'), std::string::npos) << out;
+    if (!c.held) {
+      EXPECT_NE(out.find('?'), std::string::npos) << out;
+    }
   }
   // A default character of the caller's.
   const std::u16string hangul = Utf8ToUtf16(U8(u8"a한"));
@@ -89,7 +97,9 @@ TEST(CodePageConvert, InvalidBytesAreTheReplacementCharacterOrRefused) {
     const int n = MultiByteToWideChar(c.cp, MB_ERR_INVALID_CHARS, c.bytes.data(), static_cast<int>(c.bytes.size()),
                                       nullptr, 0);
     EXPECT_EQ(n != 0, valid);
-    if (!valid) EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+    if (!valid) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+    }
   }
   // A lone surrogate has no UTF-8.
   const char16_t lone[] = {u'a', 0xD800, u'b'};
