@@ -65,6 +65,50 @@ TEST(GlobalMem, LockResizeAndFailure) {
   EXPECT_EQ(GlobalFree(h), nullptr);
 }
 
+// Large blocks: the contents stay through every growth (from the C heap
+// into a mapping, and a mapping moved), and a block made again from the one
+// freed before is zero where GMEM_ZEROINIT asks for it.
+TEST(GlobalMem, LargeBlocksKeepTheirContentsAndZeroWhenAsked) {
+  const size_t mib = size_t{1} << 20;
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 1000);
+  ASSERT_NE(h, nullptr);
+  auto fill = [&](size_t from, size_t to) {
+    auto* p = static_cast<BYTE*>(GlobalLock(h));
+    for (size_t i = (from + 4092) / 4093 * 4093; i < to; i += 4093) p[i] = static_cast<BYTE>(i * 7 + 1);
+    GlobalUnlock(h);
+  };
+  auto same = [&](size_t to) {
+    auto* p = static_cast<const BYTE*>(GlobalLock(h));
+    bool ok = true;
+    for (size_t i = 0; i < to; i += 4093) ok = ok && p[i] == static_cast<BYTE>(i * 7 + 1);
+    GlobalUnlock(h);
+    return ok;
+  };
+  fill(0, 1000);
+  for (size_t size : {3 * mib, 31 * mib, 34 * mib, 70 * mib}) {
+    SCOPED_TRACE(size);
+    const size_t before = GlobalSize(h);
+    ASSERT_EQ(GlobalReAlloc(h, size, 0), h);
+    EXPECT_EQ(GlobalSize(h), size);
+    EXPECT_TRUE(same(before));
+    fill(before, size);
+  }
+  EXPECT_EQ(GlobalFree(h), nullptr);
+  // The freed block is what the next one of about its size is made from.
+  HGLOBAL z = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 60 * mib);
+  ASSERT_NE(z, nullptr);
+  auto* p = static_cast<const BYTE*>(GlobalLock(z));
+  bool zero = true;
+  for (size_t i = 0; i < 60 * mib; i += 4093) zero = zero && p[i] == 0;
+  EXPECT_TRUE(zero);
+  GlobalUnlock(z);
+  ASSERT_EQ(GlobalReAlloc(z, 61 * mib, GMEM_ZEROINIT), z);
+  p = static_cast<const BYTE*>(GlobalLock(z));
+  EXPECT_EQ(p[61 * mib - 1], 0);
+  GlobalUnlock(z);
+  EXPECT_EQ(GlobalFree(z), nullptr);
+}
+
 TEST(CFile, OpenReadWriteAndErrors) {
   CTempPrefix prefix;
   CFile f;
