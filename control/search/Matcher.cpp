@@ -124,36 +124,6 @@ int ScanBlock(const CByteBuffer& buf, int k, const BYTE* pat, int len, int lo, i
   return -1;
 }
 
-// Every non-overlapping match in [nFrom, nTo], ascending, handed to onMatch
-// until it returns false; the scan resumes nLen bytes behind each match.
-// Returns the next candidate not looked at.
-template <class F>
-long long ForEachForward(const CByteBuffer& buf, const BYTE* pat, int len, int nFrom, int nTo, F onMatch,
-                         const MatchFilter& accept) {
-  nTo = std::min(nTo, buf.m_nLength - len);
-  long long next = nFrom;
-  int nBlocks = UsedBlocks(buf);
-  if (len <= 0 || nFrom > nTo) return static_cast<long long>(nTo) + 1;
-  for (int k = buf.FindBlock(nFrom); k < nBlocks && next <= nTo; ++k) {
-    Span s = BlockSpan(buf, k);
-    int hi = std::min(nTo, s.start + s.len - 1);
-    while (next <= hi) {
-      int r = ScanBlock(buf, k, pat, len, static_cast<int>(std::max<long long>(next, s.start)), hi, true);
-      if (r < 0) {
-        next = hi + 1;
-        break;
-      }
-      if (accept && !accept(r)) {
-        next = static_cast<long long>(r) + 1;
-        continue;
-      }
-      next = static_cast<long long>(r) + len;
-      if (!onMatch(r)) return next;
-    }
-  }
-  return std::max<long long>(next, static_cast<long long>(nTo) + 1);
-}
-
 }  // namespace
 
 bool MatchesAt(const CByteBuffer& buf, int nPos, const BYTE* pPattern, int nLen) {
@@ -233,20 +203,69 @@ ReplaceScan ScanForReplace(const CByteBuffer& buf, const BYTE* pPattern, int nLe
   long long maxCount = -1;  // no limit
   if (n - nLen + nNewLen > nCeiling) maxCount = 0;
   else if (grow > 0) maxCount = (nCeiling - (n - nLen + nNewLen)) / grow + 1;
-  // In the original data the scan resumes nLen bytes behind each match.
-  long long p = nFirst;
-  while (p <= nLast) {
-    if (maxCount >= 0 && static_cast<long long>(scan.matches.size()) >= maxCount) {
-      scan.bStopped = true;
-      break;
+  nFirst = std::max(nFirst, 0);
+  nLast = static_cast<int>(std::min<long long>(nLast, n - nLen));
+  if (nLen <= 0 || nFirst > nLast) return scan;
+  if (maxCount == 0) {
+    scan.bStopped = true;
+    return scan;
+  }
+  // One pass over the blocks. In the original data the scan resumes nLen
+  // bytes behind each match: next is the first candidate still allowed, and
+  // it carries over from block to block.
+  long long next = nFirst;
+  const BYTE first = pPattern[0], last = pPattern[nLen - 1];
+  // A match at p: recorded; false once the ceiling allows no more.
+  auto take = [&](int p) {
+    scan.matches.push_back(p);
+    next = static_cast<long long>(p) + nLen;
+    if (maxCount >= 0 && static_cast<long long>(scan.matches.size()) >= maxCount) [[unlikely]] {
+      scan.bStopped = next <= nLast;
+      return false;
     }
-    int orig = -1;
-    p = ForEachForward(buf, pPattern, nLen, static_cast<int>(p), nLast, [&](int m) {
-      scan.matches.push_back(m);
-      orig = m;
-      return maxCount < 0 || static_cast<long long>(scan.matches.size()) < maxCount;
-    }, accept);
-    if (orig < 0) break;
+    return true;
+  };
+  // The masks have compared the first and the last byte already.
+  auto middleMatches = [&](const CELL* c) {
+    for (int j = 1; j < nLen - 1; ++j)
+      if (static_cast<BYTE>(c[j]) != pPattern[j]) return false;
+    return true;
+  };
+  const int nBlocks = UsedBlocks(buf);
+  for (int k = buf.FindBlock(nFirst); k < nBlocks && next <= nLast; ++k) {
+    const Span s = BlockSpan(buf, k);
+    const int hi = std::min(nLast, s.start + s.len - 1);
+    // Candidates up to inner have their whole match in this block.
+    const int inner = std::min(hi, s.start + s.len - nLen);
+    int p = static_cast<int>(std::max<long long>(next, s.start));
+#if defined(__SSE2__)
+    const __m128i vf = _mm_set1_epi8(static_cast<char>(first));
+    const __m128i vl = _mm_set1_epi8(static_cast<char>(last));
+    for (; p + 15 <= inner; p += 16) {
+      const CELL* c = s.p + (p - s.start);
+      unsigned m = EqMask16(c, vf);
+      if (nLen > 1) m &= EqMask16(c + nLen - 1, vl);
+      if (next > p) m &= next - p >= 16 ? 0u : ~0u << (next - p);
+      while (m) {
+        const int b = __builtin_ctz(m);
+        m &= m - 1;
+        if (nLen > 2 && !middleMatches(c + b)) continue;
+        // A match the filter refuses is passed over as a mismatch is.
+        if (accept && !accept(p + b)) continue;
+        if (!take(p + b)) return scan;
+        // Candidates inside the match are not looked at.
+        const long long skip = next - p;
+        m &= skip >= 16 ? 0u : ~0u << skip;
+      }
+      if (next > p + 16) p = static_cast<int>(next) - 16;  // the loop adds 16
+    }
+#endif
+    // The rest one by one, also those whose match runs into the next block.
+    for (p = static_cast<int>(std::max<long long>(p, next)); p <= hi; ++p) {
+      if (p < next || static_cast<BYTE>(s.p[p - s.start]) != first || !MatchFrom(buf, k, p, pPattern, nLen)) continue;
+      if (accept && !accept(p)) continue;
+      if (!take(p)) return scan;
+    }
   }
   return scan;
 }

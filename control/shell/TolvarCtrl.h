@@ -80,6 +80,9 @@ class CTolvarCtrl : public COleControl {
 
   // The editor's one way of changing the data (flags first, then the buffer).
   int ReplaceData(int nStart, const CELL* pCells, int nDelete, int nInsert);
+  // The same for nCount replacements made as one (a replace-all): the new
+  // length, or -1.
+  int ReplaceDataEach(const int* pAt, int nCount, int nDelete, const CELL* pCells, int nInsert);
 
   // ---- events (TolvarCtrlEvents.cpp) ----
   // What a user command or an automation call changes is gathered while it

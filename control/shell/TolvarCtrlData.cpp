@@ -121,3 +121,11 @@ int CTolvarCtrl::ReplaceData(int nStart, const CELL* pCells, int nDelete, int nI
   if (n >= 0 && (nDelete || nInsert)) NoteDataChange();
   return n;
 }
+
+int CTolvarCtrl::ReplaceDataEach(const int* pAt, int nCount, int nDelete, const CELL* pCells, int nInsert) {
+  m_bModified = TRUE;
+  SetModifiedFlag(TRUE);
+  int n = m_buffer.ReplaceEach(pAt, nCount, nDelete, pCells, nInsert);
+  if (n >= 0 && nCount > 0 && (nDelete || nInsert)) NoteDataChange();
+  return n;
+}

@@ -68,6 +68,12 @@ class CByteBuffer : public CObject {
   // data, the result would pass the ceiling or memory runs out.
   int Replace(int nStart, const CELL* pCells, int nDelete, int nInsert);
 
+  // Replaces nDelete cells at each of the nCount offsets pAt (ascending, the
+  // ranges apart) by the same nInsert cells, as one change: the new length,
+  // or -1 with nothing changed when a range ends past the data, the result
+  // would pass the ceiling or memory runs out.
+  int ReplaceEach(const int* pAt, int nCount, int nDelete, const CELL* pCells, int nInsert);
+
   // Length of block k per the block table.
   int BlockLength(int k) const;
 

@@ -117,15 +117,21 @@ int CEditHistory::KeptOfAdded(int nNew, long long nSize, bool* pAllKept) const {
     bytes -= s;
   };
   for (int n = 0; n < nNew; ++n) {
+    // Once only new records are held, each addition leaves the history as
+    // the one before it did: the rest of the additions change nothing more.
+    const size_t sizeBefore = kept.size();
+    const bool onlyNew = newKept == static_cast<int>(sizeBefore);
     if (static_cast<long long>(kept.size()) + 1 > m_nMaxCount) dropHead();
     while (!kept.empty() && bytes + nSize >= m_nByteBudget) dropHead();
     if (bytes + nSize >= m_nByteBudget) {
       *pAllKept = false;
+      if (onlyNew && kept.size() == sizeBefore) break;
       continue;
     }
     kept.push_back(-nSize);
     bytes += nSize;
     ++newKept;
+    if (onlyNew && kept.size() == sizeBefore) break;
   }
   return newKept;
 }

@@ -159,4 +159,63 @@ TEST(Matcher, ReplaceScanAgreesWithThePlainLoop) {
   }
 }
 
+// The same over several blocks shifted off their grid by edits, with
+// patterns longer than the scanner's stride and matches across block ends.
+TEST(Matcher, ReplaceScanAgreesWithThePlainLoopAcrossBlocks) {
+  std::mt19937 rng(12);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<BYTE> d(3 * kBlockCells + static_cast<size_t>(rng() % 5000));
+    for (auto& x : d) x = static_cast<BYTE>(0x41 + rng() % 2);
+    CByteBuffer b;
+    ASSERT_TRUE(b.Assign(d.data(), static_cast<int>(d.size())));
+    for (int i = 0; i < 300; ++i) {
+      const int at = static_cast<int>(rng() % d.size());
+      CELL c = static_cast<CELL>(0x41 + rng() % 2);
+      if (i % 2) {
+        b.Replace(at, &c, 0, 1);
+        d.insert(d.begin() + at, static_cast<BYTE>(c));
+      } else {
+        b.Replace(at, nullptr, 1, 0);
+        d.erase(d.begin() + at);
+      }
+    }
+    const int n = static_cast<int>(d.size());
+    const int l = round % 3 == 0 ? 1 + static_cast<int>(rng() % 3) : 6 + static_cast<int>(rng() % 20);
+    const int r = static_cast<int>(rng() % 4);
+    std::vector<BYTE> pat(static_cast<size_t>(l)), rep(static_cast<size_t>(r), 0x43);
+    for (auto& x : pat) x = static_cast<BYTE>(0x41 + rng() % 2);
+    // Matches at every block end now and then.
+    for (int k = 1; k <= 3 && l > 1; ++k) {
+      const int at = b.m_blockStart[k] - l / 2;
+      for (int j = 0; j < l; ++j) {
+        b.SetCell(at + j, pat[static_cast<size_t>(j)]);
+        d[static_cast<size_t>(at + j)] = pat[static_cast<size_t>(j)];
+      }
+    }
+    const int first = static_cast<int>(rng() % 1000), last = n - l - static_cast<int>(rng() % 1000);
+    const int ceiling = round % 4 == 1 ? n + 3 * r : kMaxDataLength;
+    bool stopped = false;
+    const MatchFilter accept = round % 2 ? MatchFilter([](int p) { return p % 5 != 2; }) : nullptr;
+    std::vector<int> ref =
+        l <= 3 ? std::vector<int>() : RefReplaceMatches(d, pat, rep, first, last, ceiling, &stopped, accept);
+    if (l <= 3) {
+      // Many matches: the plain loop's positions without its erasing.
+      long long count = 0;
+      const long long room = r > l ? (ceiling - (n - l + r)) / (r - l) + 1 : -1;
+      for (int p = first; p <= last;) {
+        if (room >= 0 && count >= room) {
+          stopped = true;
+          break;
+        }
+        if (std::equal(pat.begin(), pat.end(), d.begin() + p) && (!accept || accept(p))) ref.push_back(p), ++count, p += l;
+        else ++p;
+      }
+    }
+    ReplaceScan scan = ScanForReplace(b, pat.data(), l, r, first, last, ceiling, accept);
+    EXPECT_EQ(scan.matches, ref);
+    EXPECT_EQ(scan.bStopped, stopped);
+  }
+}
+
 }  // namespace
