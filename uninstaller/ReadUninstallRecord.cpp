@@ -3,9 +3,12 @@
 // kind, each at most 259 characters, files and folders as full paths.
 // Anything else is passed over, and a file that is not text is no record.
 // Before anything is removed, files and folders must lie inside the record's
-// own folder: whoever can write the record must not make the uninstaller
-// delete other files, or load and run a module from elsewhere.
+// own folder, and keys must be an entry in the list of installed programs
+// (the one key the installer makes): whoever can write the record must not
+// make the uninstaller delete other files or keys, or load and run a module
+// from elsewhere.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Uninstaller.h"
@@ -19,6 +22,7 @@ PATH_LIST g_files;
 PATH_LIST g_folders;
 PATH_LIST g_regKeys;
 PATH_LIST g_skipped;
+PATH_LIST g_skippedKeys;
 CHAR g_szDisplayName[256];
 
 namespace {
@@ -136,6 +140,32 @@ void KeepEntriesInside(LPCSTR lpszFolder) {
   KeepInside(&g_folders, lpszFolder, true);
 }
 
+BOOL IsUninstallEntryKey(LPCSTR lpszKey) {
+  static const char kRoot[] = kUninstallKeyRoot "\\";
+  const size_t n = sizeof kRoot - 1;
+  if (!lpszKey || std::strlen(lpszKey) < n) return FALSE;
+  // The root is plain ASCII, so a match byte for byte (case folded) cannot
+  // end inside a double-byte character.
+  if (_stricmp(std::string(lpszKey, n).c_str(), kRoot) != 0) return FALSE;
+  const unsigned char* name = reinterpret_cast<const unsigned char*>(lpszKey + n);
+  if (!*name || std::strcmp(lpszKey + n, ".") == 0 || std::strcmp(lpszKey + n, "..") == 0) return FALSE;
+  // A further backslash (a deeper key, or an empty name that the registry
+  // skips) is one as a character, not as the second byte of one.
+  for (const unsigned char* p = name; *p; ++p) {
+    if (IsCp932LeadByte(*p) && p[1]) ++p;
+    else if (*p == '\\') return FALSE;
+  }
+  return TRUE;
+}
+
+void KeepOwnKeys() {
+  ClearPathList(&g_skippedKeys);
+  PATH_LIST kept{};
+  for (int i = 0; i < g_regKeys.nCount; ++i)
+    AppendPath(IsUninstallEntryKey(g_regKeys.szPath[i]) ? &kept : &g_skippedKeys, g_regKeys.szPath[i]);
+  g_regKeys = kept;
+}
+
 void ReadDisplayName() {
   char record[MAX_PATH];
   ReadDisplayNameFrom(GetRecordPath(record, sizeof record) ? record : nullptr);
@@ -146,4 +176,5 @@ void ReadUninstallRecord() {
   bool found = GetRecordPath(record, sizeof record);
   ReadRecordFile(found ? record : nullptr);
   KeepEntriesInside(found ? GetFolderOfPath(record).c_str() : "");
+  KeepOwnKeys();
 }

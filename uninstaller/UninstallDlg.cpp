@@ -67,6 +67,10 @@ void Remove(HWND hDlg) {
     text += "\r\n\r\nインストール先のフォルダーの外を指すため、次の項目は削除しませんでした:";
     for (int i = 0; i < g_skipped.nCount; ++i) text += std::string("\r\n") + g_skipped.szPath[i];
   }
+  if (g_skippedKeys.nCount) {
+    text += "\r\n\r\nインストールされたプログラムの一覧の項目ではないため、次のレジストリ キーは削除しませんでした:";
+    for (int i = 0; i < g_skippedKeys.nCount; ++i) text += std::string("\r\n") + g_skippedKeys.szPath[i];
+  }
   MessageBoxA(hDlg, text.c_str(), kCaption, MB_ICONINFORMATION);
 }
 

@@ -5,7 +5,8 @@
 // uninstall key. Cancelling removes nothing; confirming removes everything
 // listed and leaves the registry as it was; a second run finds no record and
 // says so. A crafted record that names things outside its folder touches
-// none of them, and a removal killed at any moment is finished by a second
+// none of them, nor any key but a package's entry in the list of installed
+// programs, and a removal killed at any moment is finished by a second
 // run.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -280,6 +281,83 @@ TEST_F(UninstallerTest, ACraftedRecordTouchesNothingOutsideItsFolderAndRunsNoFor
   for (const std::string& f : outside) note += "\r\n" + Cp932ToUtf8(f);
   note += "\r\nC:\\Empty\r\n" + kDir + "\\Link";
   EXPECT_EQ(boxes[1]["text"], note);
+}
+
+struct KeyCase {
+  const char* what;
+  std::vector<std::string> made;     // leaf keys made before the run
+  std::vector<std::string> refused;  // in the record, and not the package's entry: they stay
+  std::vector<std::string> taken;    // in the record, other packages' entries: they go
+};
+
+TEST_F(UninstallerTest, ACraftedRecordDeletesNoKeyButAnEntryInTheListOfPrograms) {
+  const std::string root = kUninstallKeyRoot;
+  const std::string own = root + "\\Pelmora";
+  const std::string clsid = "Software\\Classes\\CLSID\\{6D1C0A2E-7B11-4C3A-9E1D-0F5B2A3C4D5E}";
+  // Each key is made deletable (no subkeys once those listed after it are
+  // gone), so that only the check keeps it.
+  const KeyCase cases[] = {
+      // First, while nothing else lies below Software.
+      {"the keys above the entry, up to Software", {},
+       {"Software", "Software\\Microsoft", "Software\\Microsoft\\Windows", "Software\\Microsoft\\Windows\\CurrentVersion",
+        root}, {}},
+      {"the Uninstall key by an empty name", {}, {root + "\\"}, {}},
+      {"a class's key", {clsid}, {clsid}, {}},
+      {"a deeper key", {root + "\\Other\\Sub"}, {root + "\\Other\\Sub"}, {}},
+      {"dot names", {root + "\\.", root + "\\..\\Run"}, {root + "\\.", root + "\\..", root + "\\..\\Run"}, {}},
+      {"a look-alike of the Uninstall key", {root + "X"}, {root + "X"}, {}},
+      // 表 ends in the byte 0x5C, the backslash's code.
+      {"entries of other packages, in any case", {root + "\\Second", root + "\\\x95\x5C"}, {},
+       {"SOFTWARE\\microsoft\\Windows\\CURRENTVERSION\\uninstall\\Second", root + "\\\x95\x5C"}},
+  };
+  auto exists = [](const std::string& key) {
+    HKEY h = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+    RegCloseKey(h);
+    return true;
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> made = c.made;
+    made.push_back(own);
+    for (const std::string& key : made) {
+      HKEY h = nullptr;
+      ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+                ERROR_SUCCESS) << key;
+      RegSetValueExA(h, "DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
+      RegCloseKey(h);
+    }
+    fs::create_directories(Native(kDir));
+    Copy(DORNELZ_PATH, kProgram);
+    std::string text = "[APP_INFO]\r\nName=\"Pelmora\"\r\n[FILES]\r\nFile0=\"" + kProgram + "\"\r\nFile1=\"" + kDir +
+                       "\\_Dornelk.dat\"\r\n[FOLDERS]\r\nFolder0=\"" + kDir + "\"\r\n[REGS]\r\n";
+    int n = 0;
+    std::vector<std::string> listed = c.refused;
+    listed.insert(listed.end(), c.taken.begin(), c.taken.end());
+    listed.push_back(own);
+    for (const std::string& key : listed) text += "Reg" + std::to_string(n++) + "=\"" + key + "\"\r\n";
+    WriteNativeFile(Native(kDir + "\\_Dornelk.dat"), text);
+
+    ProgramRun r = RunProgram(Native(kProgram), "--script -",
+                              Lines({R"({"op":"answer","button":"ok"})", R"({"op":"dialog","id":1,"click":true})",
+                                     R"({"op":"boxes"})"}),
+                              scripts);
+    ASSERT_EQ(r.answers.size(), 3u) << r.out;
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(exists(own));
+    for (const std::string& key : c.refused) EXPECT_TRUE(exists(key)) << key;
+    for (const std::string& key : c.taken) EXPECT_FALSE(exists(key)) << key;
+    EXPECT_FALSE(Exists(kDir));
+    // The closing note names the keys left alone.
+    const json& boxes = r.answers[2]["boxes"];
+    ASSERT_EQ(boxes.size(), 2u) << r.out;
+    std::string note = U8(u8"Pelmoraを削除しました");
+    if (!c.refused.empty()) {
+      note += U8(u8"\r\n\r\nインストールされたプログラムの一覧の項目ではないため、次のレジストリ キーは削除しませんでした:");
+      for (const std::string& key : c.refused) note += "\r\n" + Cp932ToUtf8(key);
+    }
+    EXPECT_EQ(boxes[1]["text"], note);
+  }
 }
 
 TEST_F(UninstallerTest, ARemovalKilledAtAnyMomentIsFinishedByASecondRun) {
