@@ -20,6 +20,9 @@
 #include "ui/WinDlg.h"
 
 namespace ui {
+// Menu items with their key after a tab (AccessibleMenuItem.cpp).
+QAccessibleInterface* KeyedMenuItemInterface(const QString& key, QObject* o);
+
 namespace {
 
 Window* WindowOfWidget(const QObject* o) {
@@ -477,6 +480,7 @@ void StartAccessibility() {
   if (watch) return;
   watch = new CReaderWatch;
   QAccessible::installFactory(&WindowInterface);
+  QAccessible::installFactory(&KeyedMenuItemInterface);
   QAccessible::installActivationObserver(watch);
   if (QAccessible::isActive()) watch->accessibilityActiveChanged(true);
 }

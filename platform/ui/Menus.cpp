@@ -1,6 +1,7 @@
 // Menus: items with ids, texts ("&" mnemonics, a tab before the shortcut
 // text), separators and pop-ups; loaded from menu templates; shown modally
 // with TrackPopupMenu, the chosen command posted to the owner as WM_COMMAND.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -242,6 +243,7 @@ void UiSetMenuAnswerer(UiMenuAnswerer answerer) { g_answerer = std::move(answere
 static void AnswerShownMenu(QMenu* menu, POINT pt) {
   std::vector<UiMenuItem> items;
   std::vector<QAction*> actions;
+  QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(menu);
   for (QAction* a : menu->actions()) {
     UiMenuItem it;
     it.separator = a->isSeparator();
@@ -250,6 +252,14 @@ static void AnswerShownMenu(QMenu* menu, POINT pt) {
     it.id = a->data().toUInt();
     it.enabled = a->isEnabled();
     it.checked = a->isChecked();
+    // As the desktop's bridge tells it: the press action's keys, else the accelerator.
+    if (QAccessibleInterface* r = reader ? reader->child(static_cast<int>(items.size())) : nullptr) {
+      it.readerName = r->text(QAccessible::Name).toStdU16String();
+      QStringList keys;
+      if (QAccessibleActionInterface* act = r->actionInterface())
+        keys = act->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+      it.readerKey = (keys.isEmpty() ? r->text(QAccessible::Accelerator) : keys.join(u';')).toStdU16String();
+    }
     items.push_back(it);
     actions.push_back(a);
   }

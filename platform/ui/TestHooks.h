@@ -116,6 +116,8 @@ struct UiMenuItem {
   bool enabled = true;
   bool checked = false;
   bool popup = false;
+  // What a screen reader is told of it: its name and its key binding.
+  std::u16string readerName, readerKey;
 };
 typedef std::function<UINT(const std::vector<UiMenuItem>& items, POINT screenPt)> UiMenuAnswerer;
 void UiSetMenuAnswerer(UiMenuAnswerer answerer);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # The host's windows as a screen reader sees them on the desktop's
 # accessibility bus (run by atspi-session.sh): the editor, its caret and its
-# events, the find dialog and the property dialog.
+# events, the find dialog, the menus and the property dialog.
 #
 #   host_atspi.py HOST
 #
@@ -23,6 +23,7 @@ with open(DATA, "wb") as f:
 FIRST_ROW = "000000 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F ................"
 failures = []
 events = []
+focused = []  # menu items that got the focus: (item, name)
 
 
 def check(ok, what):
@@ -109,11 +110,20 @@ def on_event(e):
         events.append((e.type, None, None))
 
 
+def on_focus(e):
+    try:
+        if e.detail1 == 1 and e.source.getRoleName() == "menu item":
+            focused.append((e.source, e.source.name))
+    except Exception:
+        pass
+
+
 def heard(kind):
     return any(t.startswith(kind) and name == "Tolvar1" for t, name, _ in events)
 
 
 pyatspi.Registry.registerEventListener(on_event, "object:text-caret-moved", "object:text-changed")
+pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
 host = subprocess.Popen([HOST, DATA])
 try:
     editor = None
@@ -165,6 +175,38 @@ try:
               % [b.name for b in boxes])
         key("Escape")
         pump(40, lambda: find(app(), lambda o: role(o) == "dialog" and o.name == "検索") is None)
+
+    # Menu items are named without the key shown after the tab; the key is their key binding.
+    def key_binding(o):
+        try:
+            return o.queryAction().getKeyBinding(0)
+        except Exception:
+            return None
+
+    tabbed = find_all(app(), lambda o: role(o) == "menu item" and "\t" in o.name)
+    check(not tabbed, "no menu item has the tab in its name: %r" % [o.name for o in tabbed])
+    undo = find(app(), lambda o: role(o) == "menu item" and o.name == "Undo")
+    check(undo is not None and key_binding(undo) == "Ctrl+U", "the Edit menu's Undo is named so, its key Ctrl+U: %r"
+          % (key_binding(undo) if undo else None))
+
+    # A pop-up menu is no child of the application: a reader meets its items as they get the focus.
+    focused.clear()
+    key("shift+F10")
+    item = None
+    for _ in range(12):
+        before = len(focused)
+        key("Down")
+        pump(5, lambda: len(focused) > before)
+        if len(focused) > before and focused[-1][1].startswith("検索"):
+            item = focused[-1][0]
+            break
+    if check(item is not None, "Down in the context menu reaches 検索: %r" % [n for _, n in focused]):
+        check(item.name == "検索(F)" and key_binding(item) == "Ctrl+F",
+              "the item is named 検索(F), its key Ctrl+F: %r %r" % (item.name, key_binding(item)))
+        tabbed = [n for _, n in focused if "\t" in n]
+        check(not tabbed, "no item of the context menu has the tab in its name: %r" % tabbed)
+    key("Escape")
+    pump(20, lambda: editor.getState().contains(pyatspi.STATE_FOCUSED))
 
     item = find(app(), lambda o: role(o) == "menu item" and o.name == "Properties...")
     if check(item is not None, "the host has a Properties... menu item"):

@@ -37,36 +37,42 @@ std::vector<State> AllStates() {
   return v;
 }
 
-// The menu as the user sees it, and when each item is enabled.
+// The menu as the user sees it, what a screen reader is told of each item
+// (its name without the key, the key as its binding), and when it is enabled.
 struct Item {
   UINT id;
   const char* text;
+  const char16_t* readerName;
+  const char16_t* readerKey;
   bool (*enabled)(const State&);
 };
 bool Always(const State&) { return true; }
 const Item kItems[] = {
-    {ID_EDIT_UNDO, "元に戻す(&U)\tCtrl+U", [](const State& s) { return s.undo && !s.ro; }},
-    {ID_EDIT_REDO, "やり直し(&R)\tCtrl+R", [](const State& s) { return s.redo && !s.ro; }},
-    {0, nullptr, nullptr},
-    {ID_EDIT_CUT, "切り取り(&X)\tCtrl+X", [](const State& s) { return s.sel && !s.ro; }},
-    {ID_EDIT_COPY, "ｺﾋﾟｰ(&C)\tCtrl+C", [](const State& s) { return s.sel; }},
-    {ID_DUMP_COPY, "ﾀﾞﾝﾌﾟｺﾋﾟｰ(&D)\tCtrl+D", [](const State& s) { return s.sel; }},
-    {ID_EDIT_PASTE, "貼り付け(&V)\tCtrl+V", [](const State& s) { return s.clip && !s.ro; }},
-    {0, nullptr, nullptr},
-    {ID_EDIT_FIND, "検索(&F)\tCtrl+F", Always},
-    {ID_FIND_NEXT, "次へ検索（↓）(&N)\tF3", [](const State& s) { return s.search; }},
-    {ID_FIND_PREV, "前へ検索（↑）(&B)\tShift+F3", [](const State& s) { return s.search; }},
-    {0, nullptr, nullptr},
-    {ID_GO_TOP, "先頭へ(&T)\tCtrl+T", Always},
-    {ID_GO_END, "最後へ(&E)\tCtrl+B", Always},
-    {ID_GO_ADDRESS, "アドレスへ(&J)\tCtrl+J", Always},
-    {0, nullptr, nullptr},
-    {ID_EDIT_REPLACE, "置換(&L)\tF5", [](const State& s) { return !s.ro; }},
-    {0, nullptr, nullptr},
-    {ID_SELECT_ALL, "全てを選択(&A)\tCtrl+A", Always},
-    {ID_SELECT_ADDRESS, "ｱﾄﾞﾚｽ指定選択(&Z)\tCtrl+L", Always},
-    {0, nullptr, nullptr},
-    {ID_SWITCH_PANE, "入力切り替え(&M)\tCtrl+TAB", [](const State& s) { return !s.noText; }},
+    {ID_EDIT_UNDO, "元に戻す(&U)\tCtrl+U", u"元に戻す(U)", u"Ctrl+U", [](const State& s) { return s.undo && !s.ro; }},
+    {ID_EDIT_REDO, "やり直し(&R)\tCtrl+R", u"やり直し(R)", u"Ctrl+R", [](const State& s) { return s.redo && !s.ro; }},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {ID_EDIT_CUT, "切り取り(&X)\tCtrl+X", u"切り取り(X)", u"Ctrl+X", [](const State& s) { return s.sel && !s.ro; }},
+    {ID_EDIT_COPY, "ｺﾋﾟｰ(&C)\tCtrl+C", u"ｺﾋﾟｰ(C)", u"Ctrl+C", [](const State& s) { return s.sel; }},
+    {ID_DUMP_COPY, "ﾀﾞﾝﾌﾟｺﾋﾟｰ(&D)\tCtrl+D", u"ﾀﾞﾝﾌﾟｺﾋﾟｰ(D)", u"Ctrl+D", [](const State& s) { return s.sel; }},
+    {ID_EDIT_PASTE, "貼り付け(&V)\tCtrl+V", u"貼り付け(V)", u"Ctrl+V",
+     [](const State& s) { return s.clip && !s.ro; }},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {ID_EDIT_FIND, "検索(&F)\tCtrl+F", u"検索(F)", u"Ctrl+F", Always},
+    {ID_FIND_NEXT, "次へ検索（↓）(&N)\tF3", u"次へ検索（↓）(N)", u"F3", [](const State& s) { return s.search; }},
+    {ID_FIND_PREV, "前へ検索（↑）(&B)\tShift+F3", u"前へ検索（↑）(B)", u"Shift+F3",
+     [](const State& s) { return s.search; }},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {ID_GO_TOP, "先頭へ(&T)\tCtrl+T", u"先頭へ(T)", u"Ctrl+T", Always},
+    {ID_GO_END, "最後へ(&E)\tCtrl+B", u"最後へ(E)", u"Ctrl+B", Always},
+    {ID_GO_ADDRESS, "アドレスへ(&J)\tCtrl+J", u"アドレスへ(J)", u"Ctrl+J", Always},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {ID_EDIT_REPLACE, "置換(&L)\tF5", u"置換(L)", u"F5", [](const State& s) { return !s.ro; }},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {ID_SELECT_ALL, "全てを選択(&A)\tCtrl+A", u"全てを選択(A)", u"Ctrl+A", Always},
+    {ID_SELECT_ADDRESS, "ｱﾄﾞﾚｽ指定選択(&Z)\tCtrl+L", u"ｱﾄﾞﾚｽ指定選択(Z)", u"Ctrl+L", Always},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {ID_SWITCH_PANE, "入力切り替え(&M)\tCtrl+TAB", u"入力切り替え(M)", u"Ctrl+TAB",
+     [](const State& s) { return !s.noText; }},
 };
 
 const BYTE kData[] = {0x30, 0x42, 0x32, 0x33, 0x34, 0x42, 0x36, 0x37};
@@ -167,6 +173,8 @@ TEST_F(ContextMenu, GreyingFollowsTheStateAndTheTextsAreExact) {
       if (want.id == 0) continue;
       EXPECT_EQ(shown[i].id, want.id);
       EXPECT_EQ(shown[i].text, want.text);
+      EXPECT_EQ(shown[i].readerName, want.readerName);
+      EXPECT_EQ(shown[i].readerKey, want.readerKey);
       EXPECT_EQ(shown[i].enabled, want.enabled(s));
     }
     // Neither the click nor the dismissed menu changed anything.
