@@ -294,7 +294,16 @@ BOOL TrackPopupMenu(HMENU h, UINT flags, int x, int y, int, HWND hWnd, LPCRECT) 
     POINT pt{x, y};
     QTimer::singleShot(0, &menu, [pm, pt] { AnswerShownMenu(pm, pt); });
   }
+  // An item triggered other than by the menu's own click or key (a screen
+  // reader's press action) is chosen all the same, and closes the menu.
+  QAction* triggered = nullptr;
+  QObject::connect(&menu, &QMenu::triggered, &menu, [&menu, &triggered](QAction* a) {
+    if (triggered) return;
+    triggered = a;
+    menu.close();
+  });
   QAction* chosen = menu.exec(at);
+  if (!chosen) chosen = triggered;
   UINT id = chosen ? chosen->data().toUInt() : 0;
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(id);
   if (id && FromHandle(hWnd)) PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);

@@ -205,8 +205,17 @@ try:
               "the item is named 検索(F), its key Ctrl+F: %r %r" % (item.name, key_binding(item)))
         tabbed = [n for _, n in focused if "\t" in n]
         check(not tabbed, "no item of the context menu has the tab in its name: %r" % tabbed)
+        # Its press action runs the command, as choosing it does.
+        try:
+            item.queryAction().doAction(0)
+        except GLib.Error:
+            pass
+        shown = pump(40, lambda: find(app(), lambda o: role(o) == "dialog" and o.name == "検索") is not None)
+        check(shown, "pressing 検索(F) shows the find dialog")
+    # The dialog, or the menu that is still open.
     key("Escape")
-    pump(20, lambda: editor.getState().contains(pyatspi.STATE_FOCUSED))
+    pump(40, lambda: find(app(), lambda o: role(o) == "dialog" and o.name == "検索") is None
+         and editor.getState().contains(pyatspi.STATE_FOCUSED))
 
     item = find(app(), lambda o: role(o) == "menu item" and o.name == "Properties...")
     if check(item is not None, "the host has a Properties... menu item"):
