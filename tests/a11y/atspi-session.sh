@@ -41,6 +41,22 @@ if [[ "${1:-}" == "--inner" ]]; then
     cat "$HOME/at-spi-bus.log" >&2
     exit 1
   fi
+  # A window activated before the window manager runs is not activated at
+  # all, and the keys then go nowhere: wait until it manages the screen.
+  up=""
+  for _ in $(seq 300); do
+    if xdotool get_num_desktops >/dev/null 2>&1; then
+      up=1
+      break
+    fi
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ -z "$up" ]]; then
+    echo "atspi-session: the window manager did not come up:" >&2
+    cat "$HOME/openbox.log" >&2
+    exit 1
+  fi
   dbus-send --session --type=method_call --dest=org.a11y.Bus /org/a11y/bus \
     org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true
   "$@"
