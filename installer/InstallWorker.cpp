@@ -19,7 +19,6 @@
 namespace {
 
 const char kPayloadType[] = "INSTALL_RESOURCE";
-const char kTempCabinet[] = "$$~tmp$$.cab";
 const char kModuleCaption[] = "Galverin";
 
 void ReportModule(LPCSTR lpszFormat, LPCSTR lpszPath) {
@@ -99,7 +98,7 @@ int ExtractPayload(HWND page, int id) {
   if (!bytes || size == 0) return 0;
 
   char path[MAX_PATH];
-  if (std::snprintf(path, sizeof path, "%s\\%s", InstallDir, kTempCabinet) >= static_cast<int>(sizeof path))
+  if (std::snprintf(path, sizeof path, "%s\\%s", InstallDir, kTempCabinetName) >= static_cast<int>(sizeof path))
     return ENAMETOOLONG;
   int fd = CreateFreshFile(path);
   if (fd == -1) return errno;

@@ -7,6 +7,9 @@
 
 #define kRecordFileName "_Dornelk.dat"
 #define kUninstallerFileName "_Dornelz.exe"
+// The installer's temporary cabinet in the folder; a killed installation
+// leaves it, and the next installation or the uninstaller removes it.
+#define kTempCabinetName "$$~tmp$$.cab"
 // Below HKEY_LOCAL_MACHINE; the package's key is this + "\" + its name.
 #define kUninstallKeyRoot "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 #define kDisplayNameValue "DisplayName"

@@ -49,6 +49,13 @@ void Remove(HWND hDlg) {
     last[i] = NeededToTheEnd(g_files.szPath[i], record);
     if (!last[i]) DeleteFileA(g_files.szPath[i]);
   }
+  // What a killed installation left in the folder: its temporary cabinet
+  // and the scratch files of its unpacking.
+  if (*record) {
+    std::string folder = GetFolderOfPath(record);
+    DeleteFileA((folder + "\\" kTempCabinetName).c_str());
+    RemoveLeftoverTempFiles(folder.c_str());
+  }
   for (int i = g_regKeys.nCount - 1; i >= 0; --i) RegDeleteKeyA(HKEY_LOCAL_MACHINE, g_regKeys.szPath[i]);
   int recordAt = -1;
   for (int i = g_files.nCount - 1; i >= 0; --i) {

@@ -2,19 +2,14 @@
 // ReplaceFile, and the safe writing of WriteFileReplacing.
 #include "base/FileSystem.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "base/CodePage.h"
@@ -27,7 +22,10 @@
 using tolvar_fs::FailErrno;
 using tolvar_fs::FollowLinks;
 using tolvar_fs::FollowLinksChecked;
+using tolvar_fs::MarkTempInUse;
+using tolvar_fs::RemoveStaleTemps;
 using tolvar_fs::TryTempNames;
+using tolvar_fs::UnmarkTemp;
 
 BOOL ReplaceFile(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName, LPCSTR lpBackupFileName,
                  DWORD dwReplaceFlags, LPVOID lpExclude, LPVOID lpReserved) {
@@ -130,69 +128,6 @@ BOOL WriteInPlace(int fd, int dfd, const std::string& name, const struct stat& o
   return ::close(fd2) == 0 ? TRUE : FailErrno(errno);
 }
 
-// A named temporary file of a save carries this attribute, naming the machine,
-// while its save runs: a save killed on the way leaves it behind, and a later
-// save beside it removes it once no process holds its lock. A file without
-// the mark (the user's own "tlv1.TMP", a file system without extended
-// attributes) or marked by another machine sharing the folder is never
-// touched.
-constexpr char kSaveMarkAttr[] = "user.tolvar.save";
-
-const std::string& SaveMark() {
-  static const std::string s_mark = [] {
-    std::string id;
-    std::ifstream("/etc/machine-id") >> id;
-    if (id.empty()) {
-      char host[256] = {};
-      ::gethostname(host, sizeof host - 1);
-      id = host;
-    }
-    return "tolvar save " + id;
-  }();
-  return s_mark;
-}
-
-// "tlv" and one to four hexadecimal digits, ".TMP": the names TryTempNames gives.
-bool IsSaveTempName(const char* name) {
-  if (std::strncmp(name, "tlv", 3) != 0) return false;
-  size_t digits = 0;
-  for (name += 3; std::isxdigit(static_cast<unsigned char>(*name)) && !std::islower(static_cast<unsigned char>(*name));
-       ++name)
-    ++digits;
-  return digits >= 1 && digits <= 4 && std::strcmp(name, ".TMP") == 0;
-}
-
-// Removes the temporary files that killed saves left in the folder dfd: only
-// marked ones whose lock nobody holds, as long as the name still leads to the
-// file that was checked.
-void RemoveStaleTemps(int dfd) {
-  int listFd = ::openat(dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listFd < 0) return;
-  DIR* dir = ::fdopendir(listFd);
-  if (!dir) {
-    ::close(listFd);
-    return;
-  }
-  const std::string& mark = SaveMark();
-  while (dirent* e = ::readdir(dir)) {
-    if (!IsSaveTempName(e->d_name)) continue;
-    int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    FdCloser closer{fd};
-    struct stat st, now;
-    char value[128];
-    ssize_t n = ::fgetxattr(fd, kSaveMarkAttr, value, sizeof value);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || n != static_cast<ssize_t>(mark.size()) ||
-        std::memcmp(value, mark.data(), mark.size()) != 0)
-      continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) continue;  // its save still runs
-    if (::fstatat(dfd, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
-        now.st_dev == st.st_dev)
-      ::unlinkat(dfd, e->d_name, 0);
-  }
-  ::closedir(dir);
-}
-
 // The temporary file a save writes beside its target: unnamed where the file
 // system has unnamed files, else named "tlv*.TMP". Until Commit puts it in the
 // target's place it is only ever discarded: going out of scope closes it and
@@ -256,25 +191,19 @@ class CSaveTemp {
     m_file.Close();
     // The mark goes first: a mark left on the target could make it look like
     // a leftover, a temporary file left unmarked is only a stray.
-    if (m_lockFd >= 0) ::fremovexattr(m_lockFd, kSaveMarkAttr);
+    UnmarkTemp(m_lockFd);
     if (!m_bPlaced && ::renameat(m_dfd, m_name.c_str(), m_dfd, target.c_str()) != 0) return errno;
     m_bCommitted = true;
     return 0;
   }
 
  private:
-  // Locks the file for as long as this object lives (through a descriptor
-  // of its own, past the close that reports write errors, until the file
-  // has its place), then marks it as a save's; a later save takes the lock
-  // only from a file whose save is gone. The lock comes before the mark, so
-  // a marked file is never found unlocked while its save runs.
+  // Locks and marks the file for as long as this object lives (through a
+  // descriptor of its own, past the close that reports write errors, until
+  // the file has its place); a later save takes the lock only from a file
+  // whose save is gone.
   void Mark() {
-    if (m_lockFd >= 0) return;
-    m_lockFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-    if (m_lockFd < 0) return;
-    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) return;
-    const std::string& mark = SaveMark();
-    ::fsetxattr(m_lockFd, kSaveMarkAttr, mark.data(), mark.size(), 0);
+    if (m_lockFd < 0) m_lockFd = MarkTempInUse(m_fd);
   }
 
   int m_dfd;

@@ -47,6 +47,10 @@ std::string GetFolderOfPath(LPCSTR lpFileName);
 // name that does not exist counts where it would be; a folder on the way that
 // does not exist, or a folder that does not exist, is never inside.
 BOOL PathIsInsideFolder(LPCSTR lpPath, LPCSTR lpFolder, BOOL bFollowLast);
+// Ours: removes from the folder the named temporary files that killed saves
+// and cabinet unpackings left (only on file systems without unnamed files are
+// there any): those marked as ours on this machine that no process uses.
+void RemoveLeftoverTempFiles(LPCSTR lpFolder);
 
 // Looking files up: the name part may hold the wildcards * and ? (compared
 // without case); without them the path itself is looked up. FindNextFile ends

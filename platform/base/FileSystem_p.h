@@ -30,4 +30,15 @@ FILETIME ToFileTime(const struct timespec& ts);
 int TryTempNames(const std::string& prefix, UINT uUnique, const std::function<int(const std::string&)>& pfnTry,
                  UINT* pNumber);
 
+// A named temporary file of ours, which a kill would leave behind, is locked
+// and marked while in use: the returned descriptor (-1 when the lock cannot
+// be had, and then there is no mark) holds the lock until it is closed.
+int MarkTempInUse(int fd);
+// Takes the mark off, before the file gets the name it was made for: a mark
+// left on a real file could make it look like a leftover.
+void UnmarkTemp(int lockFd);
+// Removes the marked temporary files of this machine in the folder dfd whose
+// lock nobody holds.
+void RemoveStaleTemps(int dfd);
+
 }  // namespace tolvar_fs

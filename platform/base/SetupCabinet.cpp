@@ -3,7 +3,9 @@
 // read all of its data with good checksums, so neither a damaged cabinet nor
 // a process killed on the way leaves a half-written file or a scratch file
 // behind. (Only where the file system has no unnamed files is the scratch
-// file named, ".cabXXXXXX", until it is renamed over the target.)
+// file named, ".cabXXXXXX", until it is renamed over the target; it is locked
+// and marked as the named temporaries of a save are, so that a kill's one is
+// removed by the next unpacking into that folder.)
 #include <fcntl.h>
 #include <mspack.h>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/FileSystem_p.h"
 #include "base/Paths.h"
 #include "base/SetupApi.h"
 #include "base/WinError.h"
@@ -103,31 +106,42 @@ bool UnpackUnnamed(mscab_decompressor* cabd, mscabd_file* file, const std::strin
   return true;
 }
 
+// What killed unpackings (and saves) left in the folder, on a file system
+// without unnamed files.
+void RemoveStaleScratch(const std::string& folder) {
+  int dfd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  tolvar_fs::RemoveStaleTemps(dfd);
+  close(dfd);
+}
+
 // Unpacks one file to the target (Windows form or native); the error or 0.
 DWORD Unpack(mscab_decompressor* cabd, mscabd_file* file, LPCSTR target) {
   std::string native;
   DWORD error = NO_ERROR;
   if (!*target || !NativePathOf(target, &native, &error)) return error ? error : ERROR_INVALID_NAME;
   std::string folder = native.substr(0, native.find_last_of('/') + 1);
+  RemoveStaleScratch(folder);
   if (UnpackUnnamed(cabd, file, folder, native, &error)) return error;
   std::string scratch = (folder.empty() ? std::string("./") : folder) + ".cabXXXXXX";
   int fd = mkstemp(scratch.data());
   if (fd < 0) return ErrorFromErrno(errno);
+  // Held until the file has its name, past libmspack's own opening by name.
+  int lockFd = tolvar_fs::MarkTempInUse(fd);
   close(fd);
   errno = 0;
   int err = cabd->extract(cabd, file, scratch.c_str());
   if (err != MSPACK_ERR_OK) {
     error = ErrorOfMspack(err);
-    unlink(scratch.c_str());
-    return error;
-  }
-  if (chmod(scratch.c_str(), CreationMode(EndsWithExe(file->filename))) != 0 ||
-      rename(scratch.c_str(), native.c_str()) != 0) {
+  } else if (chmod(scratch.c_str(), CreationMode(EndsWithExe(file->filename))) != 0) {
     error = ErrorFromErrno(errno);
-    unlink(scratch.c_str());
-    return error;
+  } else {
+    tolvar_fs::UnmarkTemp(lockFd);
+    if (rename(scratch.c_str(), native.c_str()) != 0) error = ErrorFromErrno(errno);
   }
-  return NO_ERROR;
+  if (error != NO_ERROR) unlink(scratch.c_str());
+  if (lockFd >= 0) close(lockFd);
+  return error;
 }
 
 BOOL Fail(DWORD error) {

@@ -2,12 +2,14 @@
 // default folder and a bare drive installed, the control created by the host
 // from the installed module on the installed sample, the installed
 // _Dornelz.exe removing it all (the registry as before); the folder check's
-// refusals, a damaged cabinet, and Cancel while the worker copies.
+// refusals, a damaged cabinet, Cancel while the worker copies, and kills
+// that leave nothing behind, also where there are no unnamed files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,6 +99,22 @@ class GalverinTest : public ::testing::Test {
     std::string s;
     for (auto& c : cmds) s += c.dump() + "\n";
     return RunProgram(program, "--script -", s, env);
+  }
+
+  // Galverin on the script file, its output dropped, with extra variables;
+  // the caller waits for it.
+  static pid_t StartGalverin(const std::string& script, const std::vector<std::string>& env = {}) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+      int in = open(script.c_str(), O_RDONLY), out = open("/dev/null", O_WRONLY);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(out, 2);
+      execl(GALVERIN_PATH, "Galverin", "--script", "-", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid;
   }
 
   static json Click(int id) { return {{"op", "dialog"}, {"id", id}, {"click", true}}; }
@@ -370,15 +388,7 @@ TEST_F(GalverinTest, AKilledInstallLeavesNothingThatARerunAndTheUninstallerDoNot
   int cut = 0;
   for (int k = 0; k < 16; ++k) {
     SCOPED_TRACE(k);
-    pid_t pid = fork();
-    if (pid == 0) {
-      int in = open(script.c_str(), O_RDONLY), out = open("/dev/null", O_WRONLY);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(out, 2);
-      execl(GALVERIN_PATH, "Galverin", "--script", "-", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    pid_t pid = StartGalverin(script);
     // A killed run may have left one: the moment is this run's own.
     const std::string temp = dir + "/$$~tmp$$.cab";
     struct stat st;
@@ -414,6 +424,71 @@ TEST_F(GalverinTest, AKilledInstallLeavesNothingThatARerunAndTheUninstallerDoNot
                             "{\"op\":\"answer\",\"button\":\"ok\"}\n{\"op\":\"dialog\",\"id\":1,\"click\":true}\n");
   EXPECT_EQ(u.exitCode, 0);
   EXPECT_FALSE(fs::exists(dir));
+}
+
+TEST_F(GalverinTest, WithoutUnnamedFilesAKilledUnpackingsScratchGoesWithTheNextRunOrTheUninstaller) {
+  // The unpacking's scratch files are marked as a save's temporary files are.
+  const std::string probe = work / "probe";
+  WriteNativeFile(probe, "");
+  if (setxattr(probe.c_str(), "user.probe", "1", 1, 0) != 0) GTEST_SKIP() << "no user extended attributes here";
+  const std::string dir = Native("C:\\Program Files\\Pelmora");
+  const std::string script = work / "install";
+  std::string text;
+  for (const json& c : Install("")) text += c.dump() + "\n";
+  WriteNativeFile(script, text);
+  // A file system without unnamed files, as FUSE and network ones are.
+  const std::vector<std::string> env = {"LD_PRELOAD=" NO_TMPFILE_SHIM,
+                                        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+  std::string shell;
+  for (const std::string& e : env) shell += e + " ";
+  auto scratch = [&] {
+    std::vector<std::string> names;
+    if (fs::exists(dir))
+      for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind(".cab", 0) == 0) names.push_back(e.path().filename().string());
+    return names;
+  };
+  auto uninstall = [&] {
+    return RunProgram(dir + "/_Dornelz.exe", "--script -",
+                      "{\"op\":\"answer\",\"button\":\"ok\"}\n{\"op\":\"dialog\",\"id\":1,\"click\":true}\n", shell);
+  };
+  ASSERT_EQ(Galverin(Install(""), GALVERIN_PATH, shell).exitCode, 0);
+  // Each round a re-installation is killed while a scratch file is there,
+  // at moments spread over the unpacking, and then the next installation
+  // (even rounds) or the uninstaller of the one before (odd rounds) runs.
+  int left = 0;
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    pid_t pid = StartGalverin(script, env);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 500000 && scratch().empty(); ++i) {
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        ended = true;
+        break;
+      }
+      usleep(10);
+    }
+    if (!ended) {
+      usleep(static_cast<useconds_t>(200 * (k / 2)));
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    if (!scratch().empty()) ++left;
+    if (k % 2 == 0) {
+      ProgramRun r = Galverin(Install(""), GALVERIN_PATH, shell);
+      ASSERT_EQ(r.exitCode, 0);
+      EXPECT_EQ(scratch(), std::vector<std::string>{});
+      EXPECT_FALSE(fs::exists(dir + "/$$~tmp$$.cab"));
+    } else {
+      EXPECT_EQ(uninstall().exitCode, 0);
+      EXPECT_EQ(scratch(), std::vector<std::string>{});
+      EXPECT_FALSE(fs::exists(dir)) << "the folder was not left empty";
+      ASSERT_EQ(Galverin(Install(""), GALVERIN_PATH, shell).exitCode, 0);
+    }
+    if (HasFailure()) break;
+  }
+  EXPECT_GE(left, 4) << "too few kills left a scratch file";
 }
 
 TEST_F(GalverinTest, TheFolderBrowserIsADialogTheScriptDrivesInTheUsersLanguage) {
