@@ -138,9 +138,10 @@ BOOL CByteBuffer::Assign(const BYTE* pBytes, int nLength) {
     if (m_nLength >= m_nCapacity || m_nLength >= nLength) break;
     m_blockStart[i] = m_nLength;
     int n = std::min({kBlockCells, nLength - m_nLength, m_nCapacity - m_nLength});
-    WidenBytes(m_blockCells[i], pBytes + static_cast<ptrdiff_t>(i) * kBlockCells, n);
+    WidenBytes(m_blockCells[i], pBytes + static_cast<ptrdiff_t>(i) * kBlockCells, n, nLength >= kStreamCells);
     m_nLength += n;
   }
+  if (nLength >= kStreamCells) EndStreaming();
   return TRUE;
 }
 
@@ -154,9 +155,10 @@ int CByteBuffer::CopyOut(int nStart, int nCount, BYTE* pDest) const {
     int k = FindBlock(i);
     int off = i - m_blockStart[k];
     int n = std::min(nCount - done, BlockLength(k) - off);
-    NarrowCells(pDest + done, m_blockCells[k] + off, n);
+    NarrowCells(pDest + done, m_blockCells[k] + off, n, nCount >= kStreamCells);
     done += n;
   }
+  if (nCount >= kStreamCells) EndStreaming();
   return nCount;
 }
 

@@ -32,17 +32,19 @@ int CByteBuffer::LoadOpenFile(CFile& file) {
   while (n > 0 && stored < kMaxBlocks) {
     if (stored >= m_nBlocks && !Grow(stored + 1)) break;  // the file grew after its length was read
     m_blockStart[stored] = m_nLength;
-    WidenBytes(m_blockCells[stored], chunk.data(), static_cast<int>(n));
+    WidenBytes(m_blockCells[stored], chunk.data(), static_cast<int>(n), fileLength >= kStreamCells);
     m_nLength += static_cast<int>(n);
     ++stored;
     if (stored >= kMaxBlocks) break;
     try {
       n = file.Read(chunk.data(), kLoadChunk);
     } catch (const CFileException&) {
+      EndStreaming();
       file.Abort();
       return -1;
     }
   }
+  if (fileLength >= kStreamCells) EndStreaming();
   file.Close();
   return m_nLength;
 }

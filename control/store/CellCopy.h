@@ -1,41 +1,27 @@
 // Widening bytes into cells (flags 0) and narrowing cells to their bytes, the
-// inner loops of every whole-data copy of the store. Sixteen at a time where
-// the processor has SSE2: the compiler does not vectorise these loops at -O2.
+// inner loops of every whole-data copy of the store, as wide as the processor
+// goes (chosen at start-up). bStream is for copies far larger than the
+// caches: the writes go past them, since the copy is not read again soon,
+// and need not fetch the lines they fill.
 #pragma once
 #include <cstring>
 
 #include "store/ByteBuffer.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+// The copies from this many cells on stream.
+constexpr int kStreamCells = 1 << 20;
 
-inline void WidenBytes(CELL* __restrict pDest, const BYTE* __restrict pSrc, int n) {
-  int j = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  for (; j + 16 <= n; j += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + j));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pDest + j), _mm_unpacklo_epi8(v, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pDest + j + 8), _mm_unpackhi_epi8(v, zero));
-  }
-#endif
-  for (; j < n; ++j) pDest[j] = pSrc[j];
-}
+void WidenBytes(CELL* pDest, const BYTE* pSrc, int n, bool bStream = false);
+void NarrowCells(BYTE* pDest, const CELL* pSrc, int n, bool bStream = false);
+// After the last streaming copy of an operation: its writes are in order
+// with what follows (once per operation, not per block: it waits for them).
+void EndStreaming();
 
-inline void NarrowCells(BYTE* __restrict pDest, const CELL* __restrict pSrc, int n) {
-  int j = 0;
-#if defined(__SSE2__)
-  // The flags are masked off first: the pack saturates, it does not cut.
-  const __m128i low = _mm_set1_epi16(0x00FF);
-  for (; j + 16 <= n; j += 16) {
-    __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + j)), low);
-    __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + j + 8)), low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pDest + j), _mm_packus_epi16(a, b));
-  }
-#endif
-  for (; j < n; ++j) pDest[j] = static_cast<BYTE>(pSrc[j]);
-}
+// The vector routines; tests run each the processor has.
+enum CellCopyKernel { CELLCOPY_SSE2, CELLCOPY_AVX2, CELLCOPY_AVX512 };
+CellCopyKernel BestCellCopyKernel();
+// False, with nothing changed, when the processor lacks the routine.
+bool UseCellCopyKernel(CellCopyKernel kernel);
 
 // Copies n cells between places that do not overlap. Short copies, the most
 // common between two matches of a replace-all, are a few moves inline; a
