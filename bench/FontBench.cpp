@@ -53,4 +53,19 @@ void LogFont(benchmark::State& state) {
 BENCHMARK(Repaint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LogFont)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
+namespace {
+
+// The long names against the short one.
+class FontRatios : public CTimingReporter {
+ public:
+  void PrintRatios() const override {
+    PrintTable("face name", {{"Repaint/1", "Repaint/0"}, {"Repaint/2", "Repaint/0"}, {"LogFont/1", "LogFont/0"}});
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  FontRatios reporter;
+  return RunBenchmarks(argc, argv, &reporter);
+}

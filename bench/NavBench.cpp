@@ -188,17 +188,7 @@ void PageDown_Plain(benchmark::State& state) {
 
 class StepReporter : public CTimingReporter {
  public:
-  void PrintRatios() const override {
-    std::printf("\n%-22s %12s %12s %8s\n", "step", "view (us)", "plain (us)", "ratio");
-    for (const auto& [name, t] : m_times) {
-      size_t cut = name.find("_View");
-      if (cut == std::string::npos) continue;
-      std::string plain = name.substr(0, cut) + "_Plain" + name.substr(cut + 5);
-      auto it = m_times.find(plain);
-      if (it == m_times.end()) continue;
-      std::printf("%-22s %12.1f %12.1f %8.2f\n", name.c_str(), t, it->second, t / it->second);
-    }
-  }
+  void PrintRatios() const override { PrintTable("step", PairsBy("_View", "_Plain")); }
 };
 
 }  // namespace

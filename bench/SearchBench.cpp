@@ -135,19 +135,9 @@ BENCHMARK(ReplaceAll_Vector)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->I
 class RatioReporter : public CTimingReporter {
  public:
   void PrintRatios() const override {
-    std::printf("\n%-22s %12s %12s %8s\n", "operation", "ours (ms)", "base (ms)", "ratio");
-    for (const auto& [name, t] : m_times) {
-      for (const char* pair : {"Find_Buffer|Find_Memmem", "ReplaceAll_Buffer|ReplaceAll_Vector"}) {
-        std::string p(pair), ours = p.substr(0, p.find('|')), base = p.substr(p.find('|') + 1);
-        if (name.rfind(ours + "/", 0) != 0) continue;
-        std::string arg = name.substr(ours.size());
-        size_t cut = arg.find('/', 1);
-        if (cut != std::string::npos) arg.erase(cut);
-        for (const auto& [bn, bt] : m_times)
-          if (bn.rfind(base + arg, 0) == 0 && (bn.size() == base.size() + arg.size() || bn[base.size() + arg.size()] == '/'))
-            std::printf("%-22s %12.2f %12.2f %8.2f\n", (ours + arg).c_str(), t, bt, t / bt);
-      }
-    }
+    std::vector<std::pair<std::string, std::string>> pairs = PairsBy("Find_Buffer", "Find_Memmem");
+    for (const auto& p : PairsBy("ReplaceAll_Buffer", "ReplaceAll_Vector")) pairs.push_back(p);
+    PrintTable("operation", pairs);
   }
 };
 

@@ -1,7 +1,7 @@
 // Speed of the byte store next to a plain std::vector doing the same work.
 // Prints Google Benchmark's table (with the page faults per iteration where
-// memory is filled), then each operation's time as a ratio to its vector
-// baseline.
+// memory is filled), then each operation's median time against its vector
+// baseline's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -296,30 +296,11 @@ BENCHMARK(LoadFromBytes_Vector)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFile_Buffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFile_Vector)->Unit(benchmark::kMillisecond);
 
+// Each operation of the store against its vector baseline; real time, as
+// SaveFile's flush waits for the disk.
 class RatioReporter : public CTimingReporter {
  public:
-  void PrintRatios() const override {
-    std::printf("\n%-16s %14s %14s %8s\n", "operation", "buffer (ms)", "vector (ms)", "ratio");
-    // Real time: SaveFile's flush waits for the disk.
-    for (const auto& [name, t] : m_times) {
-      size_t cut = name.find("_Buffer");
-      if (cut == std::string::npos) continue;
-      std::string op = name.substr(0, cut);
-      std::string base = op + "_Vector";
-      auto it = m_times.find(base);
-      if (it == m_times.end()) continue;
-      std::printf("%-16s %14.2f %14.2f %8.2f\n", op.c_str(), t, it->second, t / it->second);
-    }
-  }
-
- protected:
-  // Pairs are matched by operation; the iteration suffix may differ.
-  std::string NameOf(const Run& r) const override {
-    std::string name = r.benchmark_name();
-    size_t slash = name.find('/');
-    if (slash != std::string::npos) name.erase(slash);
-    return name;
-  }
+  void PrintRatios() const override { PrintTable("store against vector", PairsBy("_Buffer", "_Vector")); }
 };
 
 }  // namespace

@@ -69,4 +69,16 @@ void StoreEdits10000(benchmark::State& state) {
 BENCHMARK(TypeText10000)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreEdits10000)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
+namespace {
+
+class TypingRatios : public CTimingReporter {
+ public:
+  void PrintRatios() const override { PrintTable("typing against the store alone", PairsBy("TypeText10000", "StoreEdits10000")); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TypingRatios reporter;
+  return RunBenchmarks(argc, argv, &reporter);
+}

@@ -244,22 +244,18 @@ BENCHMARK(ReadFile_Vector)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// The repaint of each encoding against the plain Qt widget's (the medians
-// when the runs are repeated).
+// Each of ours against its baselines: classification against the plain
+// loop, each encoding's repaint against a plain Qt widget's and against the
+// least drawing a repaint needs, loading against reading the file.
 class PaintRatios : public CTimingReporter {
-  std::map<std::string, double>::const_iterator Find(const std::string& name) const {
-    auto it = m_times.find(name + "_median");
-    return it != m_times.end() ? it : m_times.find(name);
-  }
-
  public:
   void PrintRatios() const override {
-    std::printf("\n%-10s %14s %14s %8s\n", "encoding", "OnPaint (us)", "plain Qt (us)", "ratio");
-    for (const char* arg : {"0", "1", "-1"}) {
-      auto ours = Find(std::string("OnPaint40/") + arg), qt = Find(std::string("QtPaint40/") + arg);
-      if (ours == m_times.end() || qt == m_times.end()) continue;
-      std::printf("%-10s %14.0f %14.0f %8.2f\n", arg, ours->second, qt->second, ours->second / qt->second);
-    }
+    std::vector<std::pair<std::string, std::string>> pairs = PairsBy("ClassifyAll_", "ClassifyVector_");
+    for (const auto& p : PairsBy("OnPaint40/", "QtPaint40/")) pairs.push_back(p);
+    for (const std::string& name : Names())
+      if (name.rfind("OnPaint40/", 0) == 0) pairs.emplace_back(name, "Paint40_Baseline");
+    pairs.emplace_back("LoadFrom_16MiB", "ReadFile_Vector");
+    PrintTable("work", pairs);
   }
 };
 
