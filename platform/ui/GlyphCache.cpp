@@ -103,7 +103,7 @@ class Cache {
     t.key = k;
     t.width = g.width;
     t.height = f->height;
-    const QString s(QChar(g.ch));
+    const QString s = GlyphText(g);
     const GlyphInk ink = InkOf(f, g);
     if (ink.any) {
       t.inside = ink.left >= 0 && ink.right <= g.width;
@@ -235,7 +235,7 @@ GlyphInk InkOf(GdiObj* f, const Glyph& g) {
     QPainter p(&probe);
     p.setFont(f->qfont);
     p.setPen(Qt::white);
-    p.drawText(QPoint(m, f->ascent), QString(QChar(g.ch)));
+    p.drawText(QPoint(m, f->ascent), GlyphText(g));
   }
   int left = probe.width(), right = -1;
   for (int y = 0; y < probe.height(); ++y) {

@@ -10,14 +10,18 @@
 namespace ui {
 
 // One character of a text call: its code page 932 code (a byte, or lead
-// byte << 8 | second byte), the character it shows (none for a blank cell)
-// and its cell's place and width.
+// byte << 8 | second byte; for wide text kWideGlyph, the cell's width << 21
+// and the code point), the
+// character it shows (none for a blank cell) and its cell's place and width.
 struct Glyph {
   unsigned code;
-  char16_t ch;  // 0: nothing drawn, only the background
+  char32_t ch;  // 0: nothing drawn, only the background
   int x;
   int width;
 };
+constexpr unsigned kWideGlyph = 0x80000000u;
+// The glyph's text for Qt.
+inline QString GlyphText(const Glyph& g) { return QString::fromUcs4(&g.ch, 1); }
 // A text call's characters; a call seldom has more than a row's worth, which
 // then stay on the stack.
 typedef QVarLengthArray<Glyph, 48> Glyphs;

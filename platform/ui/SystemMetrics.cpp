@@ -1,6 +1,7 @@
 // System metrics, the screen device's capabilities and the beep.
 #include <QApplication>
 #include <QScreen>
+#include <atomic>
 
 #include "ui/Internal_p.h"
 
@@ -33,6 +34,13 @@ int GetDeviceCaps(HDC, int i) {
   return 0;
 }
 
+namespace {
+std::atomic<unsigned> g_beeps{0};
+}
+
 void MessageBeep(UINT) {
+  ++g_beeps;
   if (QCoreApplication::instance() && ui::IsUiThread()) QApplication::beep();
 }
+
+unsigned UiGetBeepCount() { return g_beeps.load(); }

@@ -44,6 +44,9 @@ void UiSendContextMenuEvent(HWND hWnd, bool keyboard, int x, int y);
 // SB_THUMBTRACK (drags the thumb to pos), or SB_THUMBPOSITION (releases it).
 void UiScrollBarAction(HWND hWnd, int nBar, int code, int pos);
 
+// How many times MessageBeep has been called in the process.
+unsigned UiGetBeepCount();
+
 // Runs the thread's messages (pre-translation, translation, dispatch) and the
 // Qt events until nothing is left; returns the number of messages dispatched.
 int UiPumpMessages();
@@ -88,7 +91,7 @@ struct UiDrawCall {
   std::string call;        // "TextOut", "FillRect", "InvertRect", "Polyline", "LineTo", "ScrollWindowEx", ...
   RECT rect{};             // the rectangle affected (client coordinates)
   POINT pt{};              // the position passed (text origin, line end)
-  std::string text;        // code page 932 bytes of TextOut
+  std::string text;        // code page 932 bytes of TextOut; UTF-8 of TextOutW (ExtTextOutW)
   COLORREF textColor = 0;  // TextOut
   COLORREF bkColor = 0;    // TextOut (opaque background), FillRect's colour
   int bkMode = 0;

@@ -1,8 +1,12 @@
-// Text: code page 932 bytes drawn on the surface in the selected font (on a
-// fixed-pitch font's cells), and the measures of text and fonts.
+// Text: code page 932 bytes, or UTF-16 for the wide calls, drawn on the
+// surface in the selected font (on a fixed-pitch font's cells), and the
+// measures of text and fonts.
 #include <QFontMetrics>
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "base/CodePage.h"
 #include "ui/GlyphCache_p.h"
@@ -32,6 +36,40 @@ void Layout(GdiObj* f, LPCSTR s, int n, int x, Glyphs& out) {
   }
 }
 
+// Splits UTF-16 text into characters: on a fixed-pitch font each takes the
+// cells CharCellWidth gives it; lpDx, when given, is each code unit's
+// advance (a surrogate pair's two added), and the cells between a glyph's
+// own and its advance are blank.
+void LayoutWide(GdiObj* f, LPCWSTR s, int n, int x, const INT* lpDx, Glyphs& out) {
+  out.clear();
+  std::optional<QFontMetrics> fm;
+  if (!f->pitch) fm.emplace(f->qfont);
+  for (int i = 0; i < n;) {
+    char32_t ch = s[i];
+    int units = 1;
+    if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      ch = 0x10000 + ((ch - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      units = 2;
+    }
+    char32_t shown = ch;
+    if (ch < 0x20 || (ch >= 0xD800 && ch <= 0xDFFF) || ch == 0xFFFD) shown = 0;  // no glyph: a blank cell
+    const int own = f->pitch ? f->pitch * CharCellWidth(shown)
+                             : fm->horizontalAdvance(shown ? QString::fromUcs4(&shown, 1) : QStringLiteral(" "));
+    int advance = own;
+    if (lpDx) {
+      advance = lpDx[i];
+      if (units == 2) advance += lpDx[i + 1];
+    }
+    const int width = std::min(own, std::max(advance, 0));
+    // A glyph's tile is as wide as its cell, which an advance may narrow.
+    const unsigned code = kWideGlyph | static_cast<unsigned>(std::min(width, 1023)) << 21 | ch;
+    out.push_back({code, shown, x, width});
+    if (advance > width) out.push_back({kWideGlyph, 0, x + width, advance - width});
+    x += std::max(advance, 0);
+    i += units;
+  }
+}
+
 }  // namespace
 
 QRect TextLine(const TextRun& r) { return QRect(0, r.y, r.cv->w->surface.width(), r.font->height); }
@@ -46,14 +84,20 @@ void OpenTextPainter(QPainter& p, const TextRun& r) {
 }
 
 void DrawGlyphDirect(QPainter& p, const TextRun& r, const Glyph& g) {
-  if (g.ch) p.drawText(QPoint(g.x, r.y + r.font->ascent), QString(QChar(g.ch)));
+  if (g.ch) p.drawText(QPoint(g.x, r.y + r.font->ascent), GlyphText(g));
 }
 
 }  // namespace ui
 
 using namespace ui;
 
-BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCSTR s, UINT n, const INT*) {
+namespace ui {
+namespace {
+
+// The body of both text calls, on glyphs laid out already; text is what the
+// record of drawing calls keeps.
+BOOL DrawTextCall(HDC hdc, int x, int y, UINT options, LPCRECT rc, bool bAny, const char* call,
+              const std::function<void(GdiObj*, Glyphs&)>& layout, const std::string& text) {
   Canvas cv(hdc);
   if (!cv.dc) return FALSE;
   if (!cv.ok()) return TRUE;  // a screen or memory DC: nothing to show
@@ -67,9 +111,9 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCSTR s, UINT
       RecordIf(cv, std::move(c));
     }
   }
-  if (!s || n == 0) return TRUE;
+  if (!bAny) return TRUE;
   Glyphs glyphs;
-  Layout(f, s, static_cast<int>(n), x, glyphs);
+  layout(f, glyphs);
   int total = glyphs.empty() ? 0 : glyphs.back().x + glyphs.back().width - x;
   QRect box(x, y, total, f->height);
   const bool clipped = (options & ETO_CLIPPED) && rc;
@@ -83,13 +127,34 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCSTR s, UINT
   }
   cv.Show(box.adjusted(-2, 0, 2, 0));
   if (Recording(cv)) {
-    UiDrawCall c = Call(cv.dc, "TextOut");
+    UiDrawCall c = Call(cv.dc, call);
     c.pt = {x, y};
     c.rect = ToRECT(box);
-    c.text.assign(s, n);
+    c.text = text;
     RecordIf(cv, std::move(c));
   }
   return TRUE;
+}
+
+}  // namespace
+}  // namespace ui
+
+BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCSTR s, UINT n, const INT*) {
+  return DrawTextCall(
+      hdc, x, y, options, rc, s && n, "TextOut",
+      [&](GdiObj* f, Glyphs& g) { Layout(f, s, static_cast<int>(n), x, g); }, s ? std::string(s, n) : std::string());
+}
+
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCWSTR s, UINT n, const INT* lpDx) {
+  return DrawTextCall(
+      hdc, x, y, options, rc, s && n, "TextOutW",
+      [&](GdiObj* f, Glyphs& g) { LayoutWide(f, s, static_cast<int>(n), x, lpDx, g); },
+      s ? Utf16ToUtf8(std::u16string(s, n)) : std::string());
+}
+
+BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR s, int n) {
+  if (n < 0) return FALSE;
+  return ExtTextOutW(hdc, x, y, 0, nullptr, s, static_cast<UINT>(n), nullptr);
 }
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR s, int n) {
@@ -123,6 +188,33 @@ BOOL GetCharABCWidthsA(HDC hdc, UINT first, UINT last, LPABC abc) {
     abc->abcB = ink.any ? static_cast<UINT>(ink.right - ink.left) : 0;
     abc->abcC = glyph.width - abc->abcA - static_cast<int>(abc->abcB);
     if (code == last) break;  // last may be the largest UINT
+  }
+  return TRUE;
+}
+
+BOOL GetCharABCWidthsW(HDC hdc, UINT first, UINT last, LPABC abc) {
+  DC* d = DCOf(hdc);
+  if (!d || !abc || first > last) return FALSE;
+  GdiObj* f = FontOf(d);
+  for (UINT code = first; code <= last; ++code, ++abc) {
+    // Ours: a code point past the BMP is taken as it is.
+    WCHAR units[2];
+    int n = 1;
+    if (code >= 0x10000 && code <= 0x10FFFF) {
+      units[0] = static_cast<WCHAR>(0xD800 + ((code - 0x10000) >> 10));
+      units[1] = static_cast<WCHAR>(0xDC00 + ((code - 0x10000) & 0x3FF));
+      n = 2;
+    } else {
+      units[0] = static_cast<WCHAR>(code);
+    }
+    Glyphs g;
+    LayoutWide(f, units, n, 0, nullptr, g);
+    const Glyph& glyph = g.front();
+    const GlyphInk ink = InkOf(f, glyph);
+    abc->abcA = ink.any ? ink.left : 0;
+    abc->abcB = ink.any ? static_cast<UINT>(ink.right - ink.left) : 0;
+    abc->abcC = glyph.width - abc->abcA - static_cast<int>(abc->abcB);
+    if (code == last) break;
   }
   return TRUE;
 }

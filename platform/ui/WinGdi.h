@@ -204,6 +204,11 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
 #define TextOut TextOutA
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, LPCRECT lprect, LPCSTR lpString, UINT c, const INT* lpDx);
 #define ExtTextOut ExtTextOutA
+// UTF-16 text; on a fixed-pitch font a character takes the cells
+// CharCellWidth (base/CodePage.h) gives it, and lpDx, when given, is each
+// code unit's advance in pixels.
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, LPCRECT lprect, LPCWSTR lpString, UINT c, const INT* lpDx);
+BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
 #define GetTextExtentPoint32 GetTextExtentPoint32A
 BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);
@@ -214,6 +219,8 @@ BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);
 // negative A or C is ink beyond the character's cell.
 BOOL GetCharABCWidthsA(HDC hdc, UINT wFirst, UINT wLast, LPABC lpABC);
 #define GetCharABCWidths GetCharABCWidthsA
+// The same for characters by their code points (past the BMP too).
+BOOL GetCharABCWidthsW(HDC hdc, UINT wFirst, UINT wLast, LPABC lpABC);
 int GetTextFaceA(HDC hdc, int c, LPSTR lpName);
 #define GetTextFace GetTextFaceA
 // Ours: the installed font family (UTF-8) that a face name is drawn with,

@@ -9,6 +9,7 @@
 #include "../control/ViewScreen.h"
 #include "UiFixture.h"
 #include "base/CodePage.h"
+#include "testkit/JapaneseText.h"
 
 namespace {
 
@@ -108,6 +109,21 @@ TEST_F(GlyphCacheView, ScenesComeOutAsTheDirectDrawing) {
       ExpectSamePixels(what + ", caret row");
     }
   }
+  // The other code pages' text, drawn as Unicode.
+  Put(u"TextEncode", Var::I4(ENCODE_SJIS));
+  for (LONG cp : {51932, 65001}) {
+    Put(u"TextCodePage", Var::I4(cp));
+    std::string utf8;
+    for (int i = 0; i < 8; ++i) utf8 += U8(kJapaneseProse) + U8(kJis0212) + (cp == 65001 ? U8(kSupplementary) : "");
+    const std::string text = IconvFromUtf8(IconvName(static_cast<unsigned>(cp)), utf8);
+    SetData(std::vector<BYTE>(text.begin(), text.end()));
+    Select(37, 37 + 150);
+    ExpectSamePixels("code page " + std::to_string(cp) + ", selection");
+    SetData(RandomBytes(rng, 700));
+    Select(99, 99);
+    ExpectSamePixels("code page " + std::to_string(cp) + ", random");
+  }
+  Put(u"TextCodePage", Var::I4(932));
   // The mode texts, and other colours.
   Put(u"TextEncode", Var::I4(ENCODE_SJIS));
   SetData(Japanese());
@@ -177,6 +193,65 @@ TEST_F(GlyphCacheText, TextCallsComeOutAsTheDirectDrawing) {
     SelectObject(dc, old);
     DeleteObject(f);
   }
+  ::ReleaseDC(child.m_hWnd, dc);
+}
+
+// The wide calls: characters of the supplementary planes, the cells of
+// wide and narrow characters, and advances given with lpDx, with tiles as
+// without.
+TEST_F(GlyphCacheText, WideTextCallsComeOutAsTheDirectDrawing) {
+  const std::u16string text = Utf8ToUtf16(U8(u8"aあ") + U8(kSupplementary) + U8(u8"éｶ漢W@") + U8(kJis0212));
+  std::vector<INT> dx;
+  for (size_t i = 0; i < text.size(); ++i) dx.push_back(static_cast<INT>(8 * (1 + i % 3)));
+  HDC dc = ::GetDC(child.m_hWnd);
+  for (bool italic : {false, true}) {
+    HFONT f = Font(italic);
+    HGDIOBJ old = SelectObject(dc, f);
+    SetBkColor(dc, RGB(255, 255, 200));
+    SetTextColor(dc, RGB(120, 0, 60));
+    std::vector<COLORREF> pictures[3];
+    for (int pass = 0; pass < 3; ++pass) {
+      UiSetGlyphCache(pass > 0);
+      Background(dc, false);
+      ExtTextOutW(dc, 5, 2, 0, nullptr, text.data(), static_cast<UINT>(text.size()), nullptr);
+      ExtTextOutW(dc, 5, 20, 0, nullptr, text.data(), static_cast<UINT>(text.size()), dx.data());
+      pictures[pass] = Surface(child.m_hWnd);
+    }
+    EXPECT_EQ(FirstDifference(pictures[1], pictures[0], child.m_hWnd), "") << "italic " << italic;
+    EXPECT_EQ(FirstDifference(pictures[2], pictures[0], child.m_hWnd), "") << "italic " << italic;
+    SelectObject(dc, old);
+    DeleteObject(f);
+  }
+  ::ReleaseDC(child.m_hWnd, dc);
+}
+
+// Without lpDx a character takes its own cells on the pitch, with it the
+// advance given; the record names the call and its text.
+TEST_F(GlyphCacheText, WideTextTakesItsCellsOrTheAdvancesGiven) {
+  HDC dc = ::GetDC(child.m_hWnd);
+  HFONT f = Font(false);
+  HGDIOBJ old = SelectObject(dc, f);
+  UiSetDrawRecording(child.m_hWnd, TRUE);
+  const std::u16string text = Utf8ToUtf16(U8(u8"aあé") + U8(kSupplementary));  // 1, 2, 1 and 2 cells
+  ExtTextOutW(dc, 10, 0, 0, nullptr, text.data(), static_cast<UINT>(text.size()), nullptr);
+  const INT dx[] = {24, 8, 16, 40, 0};
+  ExtTextOutW(dc, 10, 20, 0, nullptr, text.data(), static_cast<UINT>(text.size()), dx);
+  std::vector<UiDrawCall> calls = UiTakeDrawCalls(child.m_hWnd);
+  UiSetDrawRecording(child.m_hWnd, FALSE);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].call, "TextOutW");
+  EXPECT_EQ(calls[0].text, Utf16ToUtf8(text));
+  EXPECT_EQ(calls[0].rect.right - calls[0].rect.left, 8 * 6);
+  EXPECT_EQ(calls[1].rect.right - calls[1].rect.left, 24 + 8 + 16 + 40);
+  ABC abc{};
+  ASSERT_TRUE(GetCharABCWidthsW(dc, 0x3042, 0x3042, &abc));
+  EXPECT_EQ(abc.abcA + static_cast<int>(abc.abcB) + abc.abcC, 16);
+  ASSERT_TRUE(GetCharABCWidthsW(dc, 0x20BB7, 0x20BB7, &abc));
+  EXPECT_EQ(abc.abcA + static_cast<int>(abc.abcB) + abc.abcC, 16);
+  ASSERT_TRUE(GetCharABCWidthsW(dc, 'a', 'a', &abc));
+  EXPECT_EQ(abc.abcA + static_cast<int>(abc.abcB) + abc.abcC, 8);
+  SelectObject(dc, old);
+  DeleteObject(f);
   ::ReleaseDC(child.m_hWnd, dc);
 }
 
