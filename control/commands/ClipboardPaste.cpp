@@ -2,6 +2,7 @@
 // the selection out and deleted (Cut), and ReplaceSelection, which paste and
 // the control's SetSelData share.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "base/GlobalMem.h"
@@ -10,6 +11,7 @@
 #include "shell/TolvarModule.h"
 #include "ui/WinUser.h"
 #include "view/HexEditWnd.h"
+#include "view/TextCodePage.h"
 
 namespace {
 
@@ -37,6 +39,22 @@ BOOL CellsOfBlock(HANDLE h, bool bPrivate, std::vector<CELL>* pCells) {
   return n >= 0;
 }
 
+// The Unicode text of a clipboard block, up to its first zero; FALSE when the
+// block does not lock.
+BOOL WideTextOfBlock(HANDLE h, std::u16string* pText) {
+  const size_t nSize = GlobalSize(h);
+  const auto* p = static_cast<const BYTE*>(GlobalLock(h));
+  if (!p) return FALSE;
+  pText->clear();
+  for (size_t i = 0; i + 1 < nSize && pText->size() < kMostCells; i += 2) {
+    const char16_t c = static_cast<char16_t>(p[i] | p[i + 1] << 8);
+    if (!c) break;
+    *pText += c;
+  }
+  GlobalUnlock(h);
+  return TRUE;
+}
+
 }  // namespace
 
 BOOL CHexEditWnd::CanPaste() {
@@ -51,14 +69,36 @@ int CHexEditWnd::Paste() {
   if (!OpenClipboard(m_hWnd)) return 0;
   std::vector<CELL> cells;
   BOOL bRead = FALSE;
+  // The multi-byte text of another code page than the ANSI one takes a text
+  // in its own bytes, from the clipboard's Unicode text where there is one.
+  const UINT cp = static_cast<UINT>(m_pCtrl->m_nTextCodePage);
+  const bool bConvert = m_pCtrl->m_nTextEncode == ENCODE_SJIS && cp != CODEPAGE_SJIS;
+  bool bRefused = false;
   // The private format first: it keeps every byte, zeros included.
   if (HANDLE h = GetClipboardData(BinEditClipFormat())) {
     bRead = CellsOfBlock(h, true, &cells);
+  } else if (HANDLE u = bConvert ? GetClipboardData(CF_UNICODETEXT) : nullptr) {
+    std::u16string text;
+    bRead = WideTextOfBlock(u, &text);
+    std::string bytes;
+    if (bRead && !(bRefused = !ConvertFromWide(text, cp, &bytes))) cells.assign(bytes.begin(), bytes.end());
   } else if (HANDLE t = GetClipboardData(CF_TEXT)) {
     bRead = CellsOfBlock(t, false, &cells);
+    if (bRead && bConvert) {
+      std::string ansi, bytes;
+      for (CELL c : cells) ansi += static_cast<char>(c);
+      cells.clear();
+      if (!(bRefused = !ConvertFromAnsi(ansi, cp, &bytes))) cells.assign(bytes.begin(), bytes.end());
+    }
   }
   CloseClipboard();
+  if (bRefused) {
+    // A character the code page has no place for: nothing is pasted.
+    MessageBeep(MB_OK);
+    return 0;
+  }
   if (!bRead) return 0;
+  for (CELL& c : cells) c &= 0xFF;
   return ReplaceSelection(cells.data(), static_cast<int>(cells.size()));
 }
 

@@ -2,12 +2,14 @@
 // run over the store's blocks in place (search/Matcher); a replace-all builds
 // its result in one pass and leaves the history as one record a replacement.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "search/Matcher.h"
 #include "search/SearchData.h"
 #include "shell/TolvarCtrl.h"
 #include "view/HexEditWnd.h"
+#include "view/TextCodePage.h"
 
 namespace {
 
@@ -29,6 +31,15 @@ void CHexEditWnd::SearchMessage(LPCSTR pszFormat, UINT nIcon, int nCount) {
 
 CString CHexEditWnd::GetSearchDataText() const {
   if (m_search.IsBinary()) return FormatHexBytes(m_search.Data(), m_search.Length());
+  // The text as typed, when the data is that text in the pane's code page;
+  // else the data read as a text.
+  const CString& typed = m_search.TypedText();
+  std::string bytes;
+  if (!typed.IsEmpty() &&
+      ConvertFromAnsi(std::string(static_cast<LPCSTR>(typed), static_cast<size_t>(typed.GetLength())),
+                      SearchCodePage(), &bytes) &&
+      bytes == std::string(reinterpret_cast<const char*>(m_search.Data()), static_cast<size_t>(m_search.Length())))
+    return typed;
   return CString(reinterpret_cast<const char*>(m_search.Data()));
 }
 

@@ -32,6 +32,10 @@ class CSearchState {
   void SetBinary(BOOL bBinary) { m_bSearchBinary = bBinary; }
   void SetReplaceData(const BYTE* pData, int nLength) { m_nReplaceLen = Keep(m_replaceData, pData, nLength); }
   void SetDirection(int nDir) { m_nSearchDir = nDir; }
+  // What a text search was typed as (code page 932), for the messages: the
+  // data holds it in the bytes of the text pane's code page.
+  const CString& TypedText() const { return m_strTyped; }
+  void SetTypedText(const CString& text) { m_strTyped = text; }
 
   // The recent entries of a box: hexadecimal or text, search or replacement.
   CStringList& History(BOOL bHex, BOOL bSearch) {
@@ -55,6 +59,7 @@ class CSearchState {
   BYTE m_replaceData[kMaxSearchData] = {};
   int m_nReplaceLen = 0;
   int m_nSearchDir = 0;
+  CString m_strTyped;
   CStringList m_histSearchText{10};
   CStringList m_histSearchBinary{10};
   CStringList m_histReplaceText{10};

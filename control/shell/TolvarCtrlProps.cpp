@@ -112,8 +112,11 @@ void CTolvarCtrl::SetTextCodePage(LONG nNewValue) {
   if (!IsTextCodePage(nNewValue)) ThrowError(CTL_E_INVALIDPROPERTYVALUE, kBadCodePageText);
   if (nNewValue == m_nTextCodePage) return;
   m_nTextCodePage = nNewValue;
-  // Only the multi-byte mode reads the code page.
-  if (m_pEdit && m_nTextEncode == ENCODE_SJIS) m_pEdit->ClassifyAll();
+  // Only the multi-byte mode reads the code page; its characters are others now.
+  if (m_pEdit && m_nTextEncode == ENCODE_SJIS) {
+    m_pEdit->ClassifyAgainAll();
+    m_pEdit->KeepToCharacters();
+  }
   InvalidateControl();
   SetModifiedFlag();
 }

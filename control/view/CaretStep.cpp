@@ -17,8 +17,10 @@ CaretStep StepCaret(int n, bool bShift, int nAnchor, int nCaret, bool bLowNibble
   int target;
   if (bTextPane) {
     target = std::clamp(nCaret + n, 0, N);
-    // The caret never stands on a second byte.
-    if (isSecondByte && target < N && isSecondByte(target)) target += n <= 0 ? -1 : 1;
+    // The caret never stands on a later byte of a character: it goes on in
+    // the direction of the move to the character's start or past its end.
+    if (isSecondByte)
+      while (target > 0 && target < N && isSecondByte(target)) target += n <= 0 ? -1 : 1;
   } else {
     int p = nCaret;
     if (bShift || mag != 1) {

@@ -22,8 +22,8 @@ struct CaretStep {
 };
 
 // A move by n (±1 a digit or character, ±16 a row, ±16(R - 1) a page).
-// isSecondByte tells whether a cell is the second byte of a double-byte
-// character; it is asked only in the text pane (empty: never).
+// isSecondByte tells whether a cell is a later byte of a character of two or
+// more bytes; it is asked only in the text pane (empty: never).
 CaretStep StepCaret(int n, bool bShift, int nAnchor, int nCaret, bool bLowNibble, bool bTextPane, int nDataLength,
                     const CaretView& view, const std::function<bool(int)>& isSecondByte);
 

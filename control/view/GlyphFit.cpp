@@ -16,6 +16,7 @@ void CGlyphFit::UseFont(CDC* pDC, int nCellWidth) {
   m_nCellWidth = nCellWidth;
   m_nHexRuns = -1;
   m_reach.assign(0x10000, kUnknown);
+  m_reachWide.clear();
   TEXTMETRICA tm{};
   // The bit set means a variable pitch.
   const bool bMetrics = pDC->GetTextMetrics(&tm) != FALSE;
@@ -31,6 +32,16 @@ int CGlyphFit::Reach(CDC* pDC, unsigned code) {
     const int reach = pDC->GetCharABCWidths(code, code, &abc) ? -abc.abcC : 1;
     r = static_cast<signed char>(std::clamp(reach, -127, 127));
   }
+  return r;
+}
+
+int CGlyphFit::ReachWide(CDC* pDC, char32_t ch) {
+  auto it = m_reachWide.find(ch);
+  if (it != m_reachWide.end()) return it->second;
+  ABC abc{};
+  const int reach = pDC->GetCharABCWidthsW(ch, ch, &abc) ? -abc.abcC : 1;
+  const auto r = static_cast<signed char>(std::clamp(reach, -127, 127));
+  m_reachWide.emplace(ch, r);
   return r;
 }
 

@@ -6,6 +6,7 @@
 // of another pitch is drawn cell by cell. The font is asked once per
 // character and font.
 #pragma once
+#include <unordered_map>
 #include <vector>
 
 #include "ui/DC.h"
@@ -26,6 +27,9 @@ class CGlyphFit {
   // less when it stays inside. code is a byte, or a double-byte character as
   // lead byte << 8 | second byte.
   int Reach(CDC* pDC, unsigned code);
+  // The same for a character by its code point, its cell the glyph's own
+  // (two cells for a wide one).
+  int ReachWide(CDC* pDC, char32_t ch);
 
  private:
   static constexpr signed char kUnknown = -128;
@@ -36,4 +40,5 @@ class CGlyphFit {
   int m_nHeight = 0;
   int m_nHexRuns = -1;  // unknown
   std::vector<signed char> m_reach;
+  std::unordered_map<char32_t, signed char> m_reachWide;
 };

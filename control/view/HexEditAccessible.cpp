@@ -76,7 +76,30 @@ Shown BuildShown(CHexEditWnd& e) {
       FormatHexCell(buf, r * 16 + k, n, cell);
       Append(s.text, cell, 3);
     }
-    if (enc >= 0) {
+    if (enc == 0 && c.m_nTextCodePage != CODEPAGE_SJIS) {
+      // As the Unicode pieces are painted: a character's glyph for all its
+      // cells in the row, a blank for a later byte that begins the row.
+      const UINT cp = static_cast<UINT>(c.m_nTextCodePage);
+      for (int dp = r * 16; dp <= r * 16 + 15; ++dp) {
+        const CodePagePiece p = CodePagePieceAt(buf, dp, n, cp);
+        const int at = static_cast<int>(s.text.size());
+        if (p.inData) {
+          const char32_t ch = p.ch ? p.ch : U' ';
+          if (ch < 0x10000) {
+            s.text += static_cast<char16_t>(ch);
+          } else {
+            s.text += static_cast<char16_t>(0xD800 + ((ch - 0x10000) >> 10));
+            s.text += static_cast<char16_t>(0xDC00 + ((ch - 0x10000) & 0x3FF));
+          }
+        }
+        for (int q = dp; q <= p.last && q <= r * 16 + 15; ++q) {
+          row.textFrom[q % 16] = at;
+          row.textTo[q % 16] = static_cast<int>(s.text.size());
+          row.textCells[q % 16] = p.glyphCells;
+        }
+        dp = p.last;
+      }
+    } else if (enc >= 0) {
       for (int dp = r * 16; dp <= r * 16 + 15; ++dp) {
         const TextPiece p = TextPieceAt(buf, dp, n, enc);
         // The blank that ends the row is the cell right of column 15, not the byte's.

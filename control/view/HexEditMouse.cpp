@@ -1,6 +1,6 @@
 // CHexEditWnd: the mouse. A press puts the caret on the byte and digit
 // pressed, in the pane pressed; a drag selects whole bytes (whole characters
-// in the Shift-JIS text pane) in the pane of the press; above or below the
+// in the multi-byte text pane) in the pane of the press; above or below the
 // rows a timer scrolls one row a tick and takes the selection with it.
 #include <algorithm>
 
@@ -14,8 +14,8 @@ void CHexEditWnd::OnLButtonDown(UINT, CPoint point) {
   int p = m_view.Caret();
   if (t.pane == HitPane::Text) {
     p = t.offset;
-    // Onto the first byte of the character pressed.
-    if (t.inData && IsSecondByteAt(p)) --p;
+    // Onto the first byte of the character pressed, whichever of its cells.
+    if (t.inData) p = CharStartAt(p);
     SetInputPane(TRUE);
   } else if (t.pane == HitPane::Hex) {
     p = t.offset;
@@ -30,20 +30,20 @@ void CHexEditWnd::OnLButtonDown(UINT, CPoint point) {
 }
 
 // The end of a text-pane selection after auto-scroll, whole characters: a
-// forward end that splits a character takes its second byte in, and when it
-// then lies just below the view the view follows; a backward end on a second
-// byte moves onto its first byte.
+// forward end that splits a character takes the rest of it in, and when it
+// then lies just below the view the view follows; a backward end inside a
+// character moves onto its first byte.
 static void AdjustTextSelectionEnd(CHexEditWnd* pView) {
   const CViewState& v = pView->View();
   int a = v.Anchor(), c = v.Caret();
   if (a < c) {
     if (!pView->IsSecondByteAt(c)) return;
-    ++c;
+    c = pView->CharEndFrom(c);
     pView->SetSel(a, c, FALSE);
     if (c == (v.TopRow() + pView->VisibleRows()) * 16 && v.TopRow() < v.MaxTopRow())
       pView->ScrollRows(1, FALSE);
   } else if (c < a && pView->IsSecondByteAt(c)) {
-    pView->SetSel(a, c - 1, FALSE);
+    pView->SetSel(a, pView->CharStartAt(c), FALSE);
   }
 }
 
@@ -61,12 +61,11 @@ void CHexEditWnd::OnMouseMove(UINT nFlags, CPoint point) {
     if (!m_view.IsTextPane()) m_view.SetLowNibble(FALSE);
     int f = static_cast<int>(HitTestDragOffset(point.x, point.y, m_view.TopRow(), m_view.IsTextPane(), m));
     if (f < m_view.Anchor()) {
-      if (m_view.IsTextPane() && IsSecondByteAt(f)) --f;
+      if (m_view.IsTextPane()) f = CharStartAt(f);
       SetSel(m_view.Anchor(), f, TRUE);
     } else {
       // The pointed byte, or character, is part of the selection.
-      if (m_view.IsTextPane() && IsSecondByteAt(f + 1)) ++f;
-      f = std::min(f + 1, N);
+      f = std::min(m_view.IsTextPane() ? CharEndFrom(f + 1) : f + 1, N);
       SetSel(m_view.Anchor(), f, TRUE);
       if (f == (m_view.TopRow() + R) * 16) ScrollRows(1, TRUE);
     }

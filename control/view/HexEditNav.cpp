@@ -80,6 +80,40 @@ void CHexEditWnd::MoveCaret(int n) {
   SetSel(shift ? m_view.Anchor() : step.nTarget, step.nTarget, TRUE);
 }
 
+int CHexEditWnd::CharStartAt(int p) {
+  while (p > 0 && IsSecondByteAt(p)) --p;
+  return p;
+}
+
+int CHexEditWnd::CharEndFrom(int p) {
+  while (IsSecondByteAt(p)) ++p;
+  return p;
+}
+
+void CHexEditWnd::AlignToCharacters(int* pAnchor, int* pCaret) {
+  int& a = *pAnchor;
+  int& c = *pCaret;
+  const int N = DataLength();
+  if (a == c) {
+    if (c < N) a = c = CharStartAt(c);
+  } else if (a < c) {
+    if (c < N) c = CharEndFrom(c);
+    a = CharStartAt(a);
+  } else {
+    c = CharStartAt(c);
+    if (a < N) a = CharEndFrom(a);
+  }
+}
+
+void CHexEditWnd::KeepToCharacters() {
+  if (!m_view.IsTextPane() || m_pCtrl->m_nTextEncode != ENCODE_SJIS) return;
+  int a = m_view.Anchor(), c = m_view.Caret();
+  AlignToCharacters(&a, &c);
+  if (a == m_view.Anchor() && c == m_view.Caret()) return;
+  if (m_hWnd) SetSel(a, c, TRUE);
+  else m_view.Select(a, c, DataLength());
+}
+
 void CHexEditWnd::SwitchPane() {
   const LONG enc = m_pCtrl->m_nTextEncode;
   // Every negative encoding means there is no text pane to switch to.
@@ -90,16 +124,7 @@ void CHexEditWnd::SwitchPane() {
   // The end position holds no byte: back in the hexadecimal pane its caret
   // stands on the high digit, where a digit appends.
   if (!m_view.IsTextPane() && c >= N) m_view.SetLowNibble(FALSE);
-  if (m_view.IsTextPane() && enc == ENCODE_SJIS) {
-    if (a == c) {
-      if (c < N && IsSecondByteAt(c)) a = c = c - 1;
-    } else if (a < c) {
-      if (c < N && IsSecondByteAt(c)) ++c;
-      if (IsSecondByteAt(a)) --a;
-    } else {
-      if (IsSecondByteAt(c)) --c;
-      if (a < N && IsSecondByteAt(a)) ++a;
-    }
-  }
+  // In the text pane the selection holds whole characters.
+  if (m_view.IsTextPane() && enc == ENCODE_SJIS) AlignToCharacters(&a, &c);
   SetSel(a, c, TRUE);
 }

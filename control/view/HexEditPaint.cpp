@@ -53,6 +53,46 @@ class CTextRow {
   int m_len = 0;
 };
 
+// The same for the pieces of the other multi-byte code pages, drawn as
+// Unicode: each glyph at its piece's first cell, the piece's advance given
+// to the text call, a blank piece as a blank; the run's cells filled first.
+class CWideTextRow {
+ public:
+  CWideTextRow(CDC* pDC, int x, int y, int h, int w, COLORREF back)
+      : m_pDC(pDC), m_x(x), m_right(x), m_y(y), m_h(h), m_w(w), m_back(back) {}
+  void Add(const CodePagePiece& p, bool bEndsRun) {
+    const int advance = p.cells * m_w;
+    if (p.inData) {
+      char32_t ch = p.ch ? p.ch : U' ';
+      if (ch < 0x10000) {
+        m_text[m_len] = static_cast<WCHAR>(ch);
+        m_dx[m_len++] = advance;
+      } else {
+        m_text[m_len] = static_cast<WCHAR>(0xD800 + ((ch - 0x10000) >> 10));
+        m_dx[m_len++] = advance;
+        m_text[m_len] = static_cast<WCHAR>(0xDC00 + ((ch - 0x10000) & 0x3FF));
+        m_dx[m_len++] = 0;
+      }
+    }
+    m_right += advance;
+    if (bEndsRun) Flush();
+  }
+  void Flush() {
+    if (m_right > m_x) m_pDC->FillSolidRect(m_x, m_y, m_right - m_x, m_h, m_back);
+    if (m_len > 0) m_pDC->ExtTextOutW(m_x, m_y, 0, nullptr, m_text, static_cast<UINT>(m_len), m_dx);
+    m_x = m_right;
+    m_len = 0;
+  }
+
+ private:
+  CDC* m_pDC;
+  int m_x, m_right, m_y, m_h, m_w;
+  COLORREF m_back;
+  WCHAR m_text[40];
+  INT m_dx[40];
+  int m_len = 0;
+};
+
 // The character a piece draws, as the font is asked about it.
 unsigned PieceCode(const TextPiece& p) {
   const unsigned b = static_cast<BYTE>(p.bytes[0]);
@@ -69,6 +109,7 @@ void CHexEditWnd::DrawRange(CDC* pDC, int nFrom, int nTo, BOOL bMarks) {
   const int h = c.m_nLineHeight, w = c.m_nCharWidth;
   const int n = buf.GetLength();
   const LONG enc = c.m_nTextEncode;
+  const UINT cp = static_cast<UINT>(c.m_nTextCodePage);
   const int caretRow = m_view.Caret() / 16;
   int y = RowTop(from / 16, m_view.TopRow(), h);
   HGDIOBJ hOldFont = pDC->SelectObject(reinterpret_cast<HGDIOBJ>(m_pCtrl->m_dispFont.GetFontHandle()));
@@ -90,7 +131,19 @@ void CHexEditWnd::DrawRange(CDC* pDC, int nFrom, int nTo, BOOL bMarks) {
     } else {
       for (int i = d; i <= last; ++i) pDC->TextOut(HexCellLeft(i % 16, w), y, hex + 3 * (i - d), 3);
     }
-    if (enc >= 0) {
+    if (enc == 0 && cp != CODEPAGE_SJIS) {
+      CWideTextRow row(pDC, TextCellLeft(d % 16, w), y, h, w, c.m_editBackColor);
+      for (int dp = d; dp <= last; ++dp) {
+        const CodePagePiece piece = CodePagePieceAt(buf, dp, n, cp);
+        // Ink beyond the piece's cells would be painted over by the next
+        // piece's fill had it a call of its own.
+        const bool spills =
+            piece.ch && m_glyphFit.ReachWide(pDC, piece.ch) > (piece.cells - piece.glyphCells) * w;
+        row.Add(piece, !onPitch || spills);
+        dp = piece.last;
+      }
+      row.Flush();
+    } else if (enc >= 0) {
       CTextRow row(pDC, TextCellLeft(d % 16, w), y, h, w, c.m_editBackColor, enc == 0);
       for (int dp = d; dp <= last; ++dp) {
         const TextPiece piece = TextPieceAt(buf, dp, n, enc);

@@ -4,9 +4,12 @@
 // through ReplaceRange and ends in SetSel. The input method stays closed in
 // the hexadecimal pane and its open state is kept for the text pane.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "shell/TolvarCtrl.h"
 #include "ui/Imm.h"
+#include "view/TextCodePage.h"
 #include "view/HexEditWnd.h"
 
 namespace {
@@ -20,7 +23,7 @@ int HexDigitValue(UINT ch) {
 
 // The most cells one typed string brings in, and how many empty polls of the
 // queue end the collecting.
-constexpr int kTypedCellsMax = 254;
+constexpr size_t kTypedCellsMax = 254;
 constexpr int kIdlePolls = 10;
 
 }  // namespace
@@ -88,22 +91,30 @@ void CHexEditWnd::TypeTextChar(UINT ch) {
   if (m_pCtrl->m_bReadOnly || !m_view.IsTextPane()) return;
   const bool bEmpty = !m_view.HasSelection();
   if (bEmpty && m_pCtrl->m_bOverwrite && m_view.Caret() >= DataLength()) return;
-  CELL cells[kTypedCellsMax];
-  int n = 0;
-  cells[n++] = static_cast<CELL>(ch & 0xFF);
+  std::vector<CELL> cells;
+  cells.push_back(static_cast<CELL>(ch & 0xFF));
   // A first byte brings the rest of its character, and whatever the input
   // method committed with it, from the queue: one edit, one undo record.
   if (SjisIsFirstByte(static_cast<BYTE>(ch))) {
     MSG msg;
-    for (int idle = kIdlePolls; idle > 0 && n < kTypedCellsMax;) {
+    for (int idle = kIdlePolls; idle > 0 && cells.size() < kTypedCellsMax;) {
       if (::PeekMessage(&msg, m_hWnd, WM_CHAR, WM_CHAR, PM_REMOVE)) {
-        cells[n++] = static_cast<CELL>(msg.wParam & 0xFF);
+        cells.push_back(static_cast<CELL>(msg.wParam & 0xFF));
         idle = kIdlePolls;
       } else {
         --idle;
       }
     }
   }
+  // The characters arrive in code page 932; the multi-byte text of another
+  // code page takes them in its own bytes, and a character it has no place
+  // for is refused whole.
+  if (m_pCtrl->m_nTextEncode == ENCODE_SJIS && m_pCtrl->m_nTextCodePage != CODEPAGE_SJIS &&
+      !ConvertTypedText(&cells)) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  const int n = static_cast<int>(cells.size());
   CDC* pDC = GetDC();
   ScrollToSelStart(pDC);
   ReleaseDC(pDC);
@@ -113,7 +124,7 @@ void CHexEditWnd::TypeTextChar(UINT ch) {
   if (bEmpty && m_pCtrl->m_bOverwrite) len = std::min(n, DataLength() - start);
   const int r = RestartPoint(start);
   ClassifyAgainFrom(r);
-  if (ReplaceRange(start, cells, len, n, TRUE) < 0) return;
+  if (ReplaceRange(start, cells.data(), len, n, TRUE) < 0) return;
   HideEditCaret();
   const int R = VisibleRows();
   const int p = std::min(start + n, DataLength());
@@ -128,6 +139,16 @@ void CHexEditWnd::TypeTextChar(UINT ch) {
   RepaintFrom(r);
   if (s != 0) ScrollRows(s, TRUE);
   SetSel(p, p, TRUE);
+}
+
+bool CHexEditWnd::ConvertTypedText(std::vector<CELL>* pCells) const {
+  std::string bytes;
+  for (CELL c : *pCells) bytes += static_cast<char>(c & 0xFF);
+  std::string out;
+  if (!ConvertFromAnsi(bytes, static_cast<UINT>(m_pCtrl->m_nTextCodePage), &out)) return false;
+  pCells->clear();
+  for (char b : out) pCells->push_back(static_cast<BYTE>(b));
+  return true;
 }
 
 void CHexEditWnd::DeleteChar(BOOL bBackspace) {
@@ -148,15 +169,17 @@ void CHexEditWnd::DeleteChar(BOOL bBackspace) {
     s = SelStart();
     len = SelEnd() - s;
   } else if (m_view.IsTextPane() && bBackspace) {
-    len = IsSecondByteAt(c - 1) ? 2 : 1;
-    s = c - len;
+    // The whole character before the caret.
+    s = CharStartAt(c - 1);
+    len = c - s;
   } else if (m_view.IsTextPane()) {
     s = c;
     len = 1;
     if (m_pCtrl->m_nTextEncode == ENCODE_SJIS && c + 1 < N) {
       int from = c, to = c;
       ClassifyRange(from, to);
-      if (m_pCtrl->m_buffer.GetCell(c) & kCellFirstByte) len = 2;
+      // The whole character at the caret.
+      if (m_pCtrl->m_buffer.GetCell(c) & kCellFirstByte) len = CharEndFrom(c + 1) - c;
     }
   } else {
     s = bBackspace && !low ? c - 1 : c;

@@ -110,9 +110,20 @@ class CHexEditWnd : public CWnd {
   void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   void MoveCaret(int n);
   void SwitchPane();
-  // The cell at p is the second byte of a double-byte character (classified
-  // up to p first); only in Shift-JIS mode and only inside the data.
+  // The cell at p is a later byte of a character of two or more bytes
+  // (classified up to p first); only in the multi-byte mode and only inside
+  // the data.
   bool IsSecondByteAt(int p);
+  // The start of the character that holds p, and the first character start
+  // from p on (the data's length at most).
+  int CharStartAt(int p);
+  int CharEndFrom(int p);
+  // A selection moved onto whole characters: a collapsed one onto the start
+  // of its character, the lower end back to a start, the higher end on to one.
+  void AlignToCharacters(int* pAnchor, int* pCaret);
+  // After the text's code page changed: a caret in the text pane onto whole
+  // characters of the new one.
+  void KeepToCharacters();
 
   // The commands that move and that walk the history (../commands).
   int GoToOffset(int nOffset);
@@ -145,6 +156,8 @@ class CHexEditWnd : public CWnd {
   // (1 to 256 bytes, 0 for none, -1 refused after telling the user), and the
   // recent lists behind their drop-downs.
   int ParseSearchData(CComboBox* pBox, BOOL bText, BYTE* pOut);
+  // The code page that text data is searched in.
+  UINT SearchCodePage() const;
   void AddSearchHistory(CComboBox* pBox, const BYTE* pData, BOOL bHex, BOOL bSearch, int nLength);
   void FillSearchHistory(CComboBox* pBox, BOOL bHex, BOOL bSearch);
   // Keeps the n bytes a box gave in pDest (256 bytes, and one more for a
@@ -178,6 +191,9 @@ class CHexEditWnd : public CWnd {
   void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   void TypeHexDigit(int d);
   void TypeTextChar(UINT ch);
+  // Typed code page 932 cells in the text pane's other code page; false when
+  // it has no place for one of the characters.
+  bool ConvertTypedText(std::vector<CELL>* pCells) const;
   void DeleteChar(BOOL bBackspace);
   void UpdateInsertMode();
   void SetInputPane(BOOL bTextPane);

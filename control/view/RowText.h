@@ -2,9 +2,11 @@
 // cell and the text pane's pieces. The painting draws exactly these, and a
 // screen reader is told exactly these, so the two never differ.
 #pragma once
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "view/MbcsClass.h"
 #include "view/SjisClass.h"
 
 // The address column's text of the row starting at a: "%06X", or "------"
@@ -69,5 +71,51 @@ inline TextPiece TextPieceAt(const CByteBuffer& buf, int dp, int n, LONG enc) {
     if (p.len == 1) p.wide = true;
     p.bytes[p.len++] = ' ';
   }
+  return p;
+}
+
+// The text pane's piece at offset dp in the multi-byte mode of a code page
+// other than 932 (EUC-JP, UTF-8), drawn as Unicode: the character's glyph
+// (none for a blank), the cells the glyph takes (2 when wide), the cells the
+// piece advances in its row (a character's bytes' cells as far as the row
+// goes, and the cell right of column 15 when it reaches column 15), and the
+// last offset it covers. A character of several bytes draws its glyph on its
+// first cells; the rest of its cells, and its later bytes that begin a row,
+// are blank. A byte that is no character shows ".", and so does a character
+// with nothing to show (a control character).
+struct CodePagePiece {
+  char32_t ch = 0;
+  int glyphCells = 1;
+  int cells = 1;
+  int last = 0;
+  bool inData = true;
+};
+
+inline CodePagePiece CodePagePieceAt(const CByteBuffer& buf, int dp, int n, UINT nCodePage) {
+  CodePagePiece p;
+  p.last = dp;
+  const int col = dp % 16;
+  if (dp >= n) {
+    p.inData = false;
+    p.cells = col == 15 ? 2 : 1;
+    return p;
+  }
+  const CELL cl = buf.GetCell(dp);
+  const BYTE b = static_cast<BYTE>(cl);
+  if (cl & kCellSecondByte) {
+    // Its character began before this cell.
+  } else if (cl & kCellNotPrintable) {
+    p.ch = '.';
+  } else if (cl & kCellFirstByte) {
+    const MbcsChar c = MbcsCharAt(buf, dp, nCodePage);
+    const bool shown = c.ch >= 0x20 && !(c.ch >= 0x7F && c.ch <= 0x9F);
+    p.ch = shown ? c.ch : '.';
+    p.glyphCells = shown ? CharCellWidth(c.ch) : 1;
+    p.last = dp + (c.len > 0 ? c.len : 1) - 1;
+    p.cells = std::min(p.last, dp | 15) - dp + 1;
+  } else {
+    p.ch = b;
+  }
+  if (std::min(p.last, dp | 15) % 16 == 15) ++p.cells;
   return p;
 }

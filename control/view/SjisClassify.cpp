@@ -1,15 +1,20 @@
-// CHexEditWnd: the Shift-JIS classification kept in the cells, brought up to
-// date lazily, as far as what is shown and read needs it: new data and a new
-// encoding only make every cell stale.
+// CHexEditWnd: the classification of the multi-byte text kept in the cells,
+// in the code page of the control's TextCodePage, brought up to date lazily,
+// as far as what is shown and read needs it: new data and a new encoding only
+// make every cell stale.
 #include "shell/TolvarCtrl.h"
 #include "view/HexEditWnd.h"
 
 void CHexEditWnd::ClassifyAll() {
   CWaitCursor wait;
-  m_typing.ClassifyAll(m_pCtrl->m_buffer, m_pCtrl->m_nTextEncode);
+  if (m_pCtrl->m_nTextEncode == ENCODE_SJIS) m_typing.ClassifyAll(m_pCtrl->m_buffer, Classifier());
+  else m_typing.ClassifyAll(m_pCtrl->m_buffer, m_pCtrl->m_nTextEncode);
 }
 
-const CCellClassifier& CHexEditWnd::Classifier() const { return *CellClassifierFor(kCodePageShiftJis); }
+const CCellClassifier& CHexEditWnd::Classifier() const {
+  const CCellClassifier* c = CellClassifierFor(static_cast<UINT>(m_pCtrl->m_nTextCodePage));
+  return c ? *c : *CellClassifierFor(kCodePageShiftJis);
+}
 
 void CHexEditWnd::ClassifyRange(int& nFrom, int& nTo) {
   CByteBuffer& buf = m_pCtrl->m_buffer;
@@ -17,10 +22,12 @@ void CHexEditWnd::ClassifyRange(int& nFrom, int& nTo) {
   if (m_pCtrl->m_nTextEncode != ENCODE_SJIS || m_typing.ClassifyFrom() >= n) return;
   // Both ends are read below, so both are classified.
   m_typing.ClassifyFor(buf, Classifier(), nFrom, nTo > nFrom ? nTo : nFrom);
-  // Whole characters only: a range never starts on a second byte nor ends on
-  // a first byte.
-  if (nFrom >= 0 && nFrom < n && (buf.GetCell(nFrom) & kCellSecondByte)) --nFrom;
-  if (nTo >= 0 && nTo < n && (buf.GetCell(nTo) & kCellFirstByte)) ++nTo;
+  // Whole characters only: a range never starts on a later byte of a
+  // character nor ends before its last.
+  if (nFrom >= 0 && nFrom < n)
+    while (nFrom > 0 && (buf.GetCell(nFrom) & kCellSecondByte)) --nFrom;
+  if (nTo >= 0 && nTo < n && (buf.GetCell(nTo) & kCellFirstByte))
+    while (nTo + 1 < n && (buf.GetCell(nTo + 1) & kCellSecondByte)) ++nTo;
 }
 
 int CHexEditWnd::RestartPoint(int s) const { return Classifier().RestartPoint(m_pCtrl->m_buffer, s); }

@@ -49,6 +49,11 @@ class CTypingState {
     m_nClassifyFrom = 0;
     ClassifyForward(buffer, m_nClassifyFrom, buffer.GetLength(), nTextEncode);
   }
+  // The same in the multi-byte mode of a code page.
+  void ClassifyAll(CByteBuffer& buffer, const CCellClassifier& c) {
+    m_nClassifyFrom = 0;
+    c.ClassifyForward(buffer, m_nClassifyFrom, buffer.GetLength());
+  }
 
  private:
   // Stale cells up to this far past the point are classified from the point

@@ -313,4 +313,24 @@ TEST_F(FindEngine, WholeCharsSkipMatchesInsideACharacter) {
   EXPECT_EQ(Data(), (Bytes{0x88, 0x82, 0xA0, 0x41, 0x41}));
 }
 
+// The same in UTF-8, with characters of three bytes: "81 82" inside あ is
+// passed over, the same bytes standing alone (two invalid bytes, each a
+// character of its own) are found.
+TEST_F(FindEngine, WholeCharsInUtf8) {
+  CMessageBoxRecorder boxes;
+  ctrl->SetTextCodePage(65001);
+  SetData({0xE3, 0x81, 0x82, 0x81, 0x82, 0xE3, 0x81, 0x82});
+  ctrl->m_bSearchWholeChars = TRUE;
+  Search({0x81, 0x82});
+  Sel(0, 0);
+  EXPECT_EQ(Edit()->FindNext(TRUE, TRUE), 3);
+  EXPECT_EQ(Edit()->FindNext(TRUE, TRUE), 3);  // the only one, found again
+  Search({0x82, 0xE3});
+  EXPECT_EQ(Edit()->FindMatch(), -1);  // ends inside the last character
+  ctrl->m_bSearchWholeChars = FALSE;
+  Search({0x81, 0x82});
+  Sel(0, 0);
+  EXPECT_EQ(Edit()->FindNext(TRUE, TRUE), 1);
+}
+
 }  // namespace

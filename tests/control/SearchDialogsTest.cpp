@@ -288,4 +288,42 @@ TEST_F(SearchDialogs, ReplaceAllWithinTheSelectionAndAnEmptyReplacement) {
   EXPECT_EQ(Edit()->Search().Direction(), 0);
 }
 
+// Text data is the text in the text pane's code page: typed as code page
+// 932 in the box, searched as UTF-8 or EUC-JP bytes; the messages name it as
+// it was typed.
+TEST_F(SearchDialogs, TextDataIsSearchedInTheTextPanesCodePage) {
+  const struct {
+    LONG codePage;
+    Bytes data;  // "xあい" in the code page
+    Bytes found;
+  } cases[] = {
+      {65001, {'x', 0xE3, 0x81, 0x82, 0xE3, 0x81, 0x84}, {0xE3, 0x81, 0x84}},
+      {51932, {'x', 0xA4, 0xA2, 0xA4, 0xA4}, {0xA4, 0xA4}},
+      {932, {'x', 0x82, 0xA0, 0x82, 0xA2}, {0x82, 0xA2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    Put(u"TextCodePage", Var::I4(c.codePage));
+    SetData(c.data);
+    Edit()->SetSel(0, 0, TRUE);
+    Find([](HWND dlg) {
+      ClickDlgButton(dlg, 1029);
+      TypeInto(FindDlgControl(dlg, 1055), u"い");
+      ClickDlgButton(dlg, 1024);
+    });
+    EXPECT_EQ(SearchNow(), c.found);
+    const int at = static_cast<int>(c.data.size() - c.found.size());
+    EXPECT_EQ(SelNow(), std::make_pair(at, static_cast<int>(c.data.size())));
+    // Not there: the message names the text as typed.
+    boxes.Clear();
+    Find([](HWND dlg) {
+      ClickDlgButton(dlg, 1029);
+      SetWindowText(FindDlgControl(dlg, 1055), "");
+      TypeInto(FindDlgControl(dlg, 1055), u"う");
+      ClickDlgButton(dlg, 1024);
+    });
+    EXPECT_EQ(Texts(boxes.Boxes()), std::vector<std::string>{"検索データ｢う｣が見つかりません"});
+  }
+}
+
 }  // namespace

@@ -177,6 +177,35 @@ TEST(HostInspector, FollowsTheCaretTheSelectionAndTheData) {
   EXPECT_EQ(Rows(r.answers[14])["char"]["value"], U8(u8"\u2014"));
 }
 
+// In UTF-8 the caret steps over characters of three and four bytes, and the
+// inspector names each one and the bytes from it.
+TEST(HostInspector, NamesTheCharactersOfUtf8) {
+  CTempPrefix prefix;
+  HostRun r = RunScript(prefix, {
+                                    BytesArg(U8(u8"aあ") + U8(kSupplementary)),  // 0
+                                    R"({"op":"viewmenu","encoding":"UTF-8"})",    // 1
+                                    R"({"op":"key","vk":9,"ctrl":true})",         // 2
+                                    R"({"op":"key","vk":39})",                    // 3: onto あ
+                                    R"({"op":"inspector"})",                      // 4
+                                    R"({"op":"key","vk":39})",                    // 5: onto the four-byte one
+                                    R"({"op":"inspector"})",                      // 6
+                                    R"({"op":"key","vk":37,"shift":true})",       // 7: あ selected
+                                    R"({"op":"inspector"})",                      // 8
+                                });
+  ASSERT_EQ(r.answers.size(), 9u) << r.err;
+  for (size_t i = 0; i < r.answers.size(); ++i) EXPECT_EQ(r.answers[i]["ok"], true) << i << ": " << r.lines[i];
+  auto at1 = Rows(r.answers[4]);
+  EXPECT_EQ(at1["offset"]["value"], "0x000001 (1)");
+  EXPECT_EQ(at1["char"]["value"], U8(u8"あ U+3042"));
+  EXPECT_EQ(at1["uint32"]["bigEndian"], std::to_string(0xE38182F0u));
+  EXPECT_EQ(r.answers[4]["status"][3], "UTF-8");
+  auto at4 = Rows(r.answers[6]);
+  EXPECT_EQ(at4["offset"]["value"], "0x000004 (4)");
+  EXPECT_EQ(at4["char"]["value"], U8(kSupplementary) + " U+20BB7");
+  EXPECT_EQ(at4["uint64"]["value"], U8(u8"\u2014"));  // four bytes to the end
+  EXPECT_EQ(Rows(r.answers[8])["selection"]["value"], "3");
+}
+
 TEST(HostInspector, TheViewMenuRefusesWhatItDoesNotKnow) {
   CTempPrefix prefix;
   HostRun r = RunScript(prefix, {R"({"op":"viewmenu","encoding":"KOI8-R"})", R"({"op":"viewmenu"})"});

@@ -15,6 +15,7 @@
 
 #include "ImeSession.h"
 #include "base/CodePage.h"
+#include "testkit/JapaneseText.h"
 #include "testkit/TempFolder.h"
 
 using json = nlohmann::ordered_json;
@@ -187,4 +188,61 @@ TEST(HostImeTest, JapaneseTypedThroughTheInputMethodIsOneEditOfSixBytesAndOneUnd
   EXPECT_TRUE(host.Until({{"op", "ime"}}, Composing(u"")));
   EXPECT_EQ(host.State()["dataLength"], 40);
   EXPECT_EQ(host.Finish(), 0) << ReadNativeFile(dir / "host.err");
+}
+
+// The same input method with the text pane in EUC-JP and in UTF-8: what is
+// committed, converted or not, arrives as the bytes iconv gives in the code
+// page, one edit, with the caret behind them.
+TEST(HostImeTest, CommitsInEucJpAndUtf8AreTheBytesIconvGives) {
+  REQUIRE_IME_SESSION();
+  const struct {
+    const char* encoding;
+    const char* iconvName;
+  } cases[] = {{"EUC-JP", "EUC-JP-MS"}, {"UTF-8", "UTF-8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    CTempFolder dir;
+    WriteNativeFile(dir / "data.bin", "0123");
+    CHost host(dir / "host.err");
+    ASSERT_TRUE(host.Started());
+    ASSERT_EQ(host.Send({{"op", "open"}, {"path", dir / "data.bin"}})["ok"], true) << ReadNativeFile(dir / "host.err");
+    ASSERT_EQ(host.Send({{"op", "viewmenu"}, {"encoding", c.encoding}})["encoding"], c.encoding);
+    ASSERT_EQ(host.Send({{"op", "invoke"}, {"name", "Select"}, {"args", {2, 2}}})["ok"], true);
+    XKey("ctrl+Tab");
+    ASSERT_TRUE(host.Until({{"op", "state"}}, [](const json& s) { return s["pane"] == "text"; }));
+    XKey("Zenkaku_Hankaku");
+    ASSERT_TRUE(host.Until({{"op", "ime"}}, [](const json& a) { return a["open"] == true; }));
+
+    // Converted: 日本語.
+    XType("nihongo");
+    ASSERT_TRUE(host.Until({{"op", "ime"}}, Composing(u"にほんご"))) << host.Ime().dump();
+    XKey("space");
+    ASSERT_TRUE(host.Until({{"op", "ime"}}, Composing(u"日本語")));
+    XKey("Return");
+    const std::string kanji = IconvFromUtf8(c.iconvName, U8(u8"日本語"));
+    ASSERT_EQ(kanji.size(), std::string(c.encoding) == "UTF-8" ? 9u : 6u);
+    const int after = 4 + static_cast<int>(kanji.size());
+    ASSERT_TRUE(host.Until({{"op", "state"}}, [&](const json& s) { return s["dataLength"] == after; }))
+        << host.State().dump();
+    std::vector<int> want(kanji.begin(), kanji.end());
+    for (int& b : want) b &= 0xFF;
+    EXPECT_EQ(host.Bytes(2, static_cast<int>(kanji.size())), want);
+    EXPECT_EQ(host.State()["caret"], 2 + static_cast<int>(kanji.size()));
+    ScreenShot(std::string("host-committed-") + c.encoding);
+
+    // Unconverted kana, committed as they are.
+    XType("kana");
+    ASSERT_TRUE(host.Until({{"op", "ime"}}, Composing(u"かな")));
+    XKey("Return");
+    const std::string kana = IconvFromUtf8(c.iconvName, U8(u8"かな"));
+    ASSERT_TRUE(host.Until({{"op", "state"}},
+                           [&](const json& s) { return s["dataLength"] == after + static_cast<int>(kana.size()); }));
+    std::vector<int> wantKana(kana.begin(), kana.end());
+    for (int& b : wantKana) b &= 0xFF;
+    EXPECT_EQ(host.Bytes(after - 2, static_cast<int>(kana.size())), wantKana);
+    // One undo takes one commit back.
+    XKey("ctrl+u");
+    ASSERT_TRUE(host.Until({{"op", "state"}}, [&](const json& s) { return s["dataLength"] == after; }));
+    EXPECT_EQ(host.Finish(), 0) << ReadNativeFile(dir / "host.err");
+  }
 }
