@@ -24,7 +24,6 @@
 
 #include "DataInspector.h"
 #include "DispCall.h"
-#include "DisplayStart.h"
 #include "EditCommands.h"
 #include "HostForm.h"
 #include "HostHelp.h"
@@ -443,7 +442,7 @@ int RunHostWindow(int argc, char** argv, const std::string& dataFile, const std:
   // keeps using it), so it is made once and not deleted.
   static int s_argc = argc;
   QApplication* app = nullptr;
-  StartWithDisplay([&] { app = new QApplication(s_argc, argv); });
+  UiStartWithDisplay([&] { app = new QApplication(s_argc, argv); });
   app->setQuitOnLastWindowClosed(false);
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tolvar.Host"));
   UiUsePackageIcon();

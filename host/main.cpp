@@ -11,7 +11,6 @@
 #include <iostream>
 #include <string>
 
-#include "DisplayStart.h"
 #include "HostForm.h"
 #include "HostWindow.h"
 #include "HostText.h"
@@ -22,6 +21,7 @@
 #include "base/MessageBox.h"
 #include "base/Paths.h"
 #include "ui/TestHooks.h"
+#include "ui/WinUser.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* err) {
 // The window system (and with it the application object) first, so that
 // the form's own texts are translated from the start.
 void StartHeadless() {
-  StartWithDisplay([] { InitWindowSystem(); });
+  InitWindowSystem();
   LoadHostTranslations();
 }
 
@@ -224,6 +224,8 @@ int main(int argc, char** argv) {
   // user shares; the home folder is the user's own, as the platform's is.
   const char* home = std::getenv("HOME");
   if ((!home || !*home) && !GetHomeFolder().empty()) setenv("HOME", GetHomeFolder().c_str(), 1);
+  UiNameProgram("tolvar-host",
+                "--snapshot and --script run without one, and QT_QPA_PLATFORM=offscreen runs any mode headless");
   Options o;
   std::string err;
   if (!ParseArgs(argc, argv, &o, &err)) {

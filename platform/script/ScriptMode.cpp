@@ -38,6 +38,7 @@ int RunScriptMode(const char* program, const char* script, const std::function<v
 int ScriptableProgramMain(int argc, char** argv, const char* program, const char* usage,
                           const std::function<int(const char* script)>& runScript,
                           const std::function<int()>& runPlain) {
+  UiNameProgram(program, "--script FILE|- runs without one");
   int answered = AnswerHelpOrVersion(argc, argv, program, usage);
   if (answered >= 0) return answered;
   if (argc == 1) return runPlain();

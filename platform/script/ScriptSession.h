@@ -117,6 +117,8 @@ int RunScriptMode(const char* program, const char* script, const std::function<v
 // The command line of such a program: none runs runPlain, --script FILE|-
 // runs runScript, --help and --version answer (usage holds the help text);
 // anything else is refused in one line on standard error with exit code 2.
+// Without a display the plain program (or a script asked to run on X11) says
+// so in one line, naming the program, and ends with 1.
 int ScriptableProgramMain(int argc, char** argv, const char* program, const char* usage,
                           const std::function<int(const char* script)>& runScript,
                           const std::function<int()>& runPlain);

@@ -6,6 +6,7 @@
 #include <QTextBrowser>
 
 #include <cstdio>
+#include <optional>
 
 #include "HelpWindow.h"
 #include "base/CodePage.h"
@@ -49,7 +50,9 @@ int main(int argc, char** argv) {
   std::string file;
   int answered = AnswerCommandLine(argc, argv, &file);
   if (answered >= 0) return answered;
-  QApplication app(argc, argv);
+  UiNameProgram("Winhlp32", nullptr);
+  std::optional<QApplication> app;
+  UiStartWithDisplay([&] { app.emplace(argc, argv); });
   UiInstallQtTranslation();  // the text view's own menu in the user's language
   CHelpWindow view;
   UiUsePackageIcon();
@@ -61,5 +64,5 @@ int main(int argc, char** argv) {
     view.Open(QString::fromStdString(native), QString::fromUtf8(file.c_str()));
   }
   view.show();
-  return app.exec();
+  return app->exec();
 }

@@ -35,7 +35,7 @@ bool StartOnThisThread() {
   if (!QCoreApplication::instance()) {
     // The application object stays for the life of the process: at exit the
     // main thread's Qt state is gone before any handler could delete it.
-    g_app = new QApplication(g_argc, g_argv);
+    UiStartWithDisplay([] { g_app = new QApplication(g_argc, g_argv); });
     QApplication::setWindowIcon(PackageIcon());
   }
   QApplication::setQuitOnLastWindowClosed(false);

@@ -7,6 +7,8 @@
 // thread, SendMessage from another thread is carried to the window's thread
 // and waits for the answer.
 #pragma once
+#include <functional>
+
 #include "base/Resource.h"
 #include "base/Thread.h"
 #include "base/WinTypes.h"
@@ -480,6 +482,14 @@ typedef const SCROLLINFO* LPCSCROLLINFO;
 // program's QApplication when there is one, and installs the window system's
 // message boxes. FALSE when another thread already runs it.
 BOOL InitWindowSystem();
+// Ours: where Qt finds no display to start on (none set, one nobody serves,
+// no platform it can load) the program says so in one line on standard
+// error, "program: no display ...; withoutDisplay", and ends with exit code
+// 1 instead of Qt's lines and an abort. The window system starts that way;
+// UiStartWithDisplay runs a program's own making of its QApplication so.
+// Without a name the line names the program by the name it was started by.
+void UiNameProgram(const char* program, const char* withoutDisplay);
+void UiStartWithDisplay(const std::function<void()>& start);
 // Ours: the package's icon on every window of the program that has none of
 // its own, for a Qt program that makes its application object itself (the
 // window system's own application object has it already).

@@ -3,7 +3,8 @@
 // build folders are hidden, the moved Galverin installs into a fresh prefix
 // and the installed _Dornelz.exe removes it all again, started from a
 // folder that holds a planted platform library. No program or module of
-// either carries a run path that is absolute or empty.
+// either carries a run path that is absolute or empty, and the installed
+// programs with windows end in one line without a display.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "NoDisplay.h"
 #include "base/Paths.h"
 #include "testkit/TempFolder.h"
 
@@ -134,6 +136,14 @@ TEST_F(InstalledPackage, RunsWithTheSourceAndBuildFoldersHidden) {
   ASSERT_TRUE(fs::exists(dir + "/_Dornelk.dat"));
   ExpectRelativeRunPaths(dir);
   std::string record = ReadNativeFile(dir + "/_Dornelk.dat");
+
+  // The installed programs with windows, without a display, say so in one
+  // line and end with 1.
+  for (const auto& [path, name] : {std::pair<std::string, std::string>{moved + "/bin/Galverin", "Galverin"},
+                                   {moved + "/bin/Winhlp32", "Winhlp32"},
+                                   {moved + "/bin/tolvar-host", "tolvar-host"},
+                                   {dir + "/_Dornelz.exe", "_Dornelz.exe"}})
+    ExpectSaysItNeedsADisplay(path, name);
 
   // A library under the platform library's name where the uninstaller is
   // started is never loaded.
