@@ -33,6 +33,11 @@ void CFormEvents::Stop() {
   m_strUnheard = "no control";
 }
 
+void CFormEvents::KeepHeard(BOOL bKeep) {
+  m_bKeep = bKeep;
+  if (!bKeep) m_heard = {};
+}
+
 std::vector<std::string> CFormEvents::Take() { return std::exchange(m_heard, {}); }
 
 void CFormEvents::OnEvent(DISPID dispid, DISPPARAMS*) {
@@ -47,6 +52,6 @@ void CFormEvents::OnEvent(DISPID dispid, DISPPARAMS*) {
     std::snprintf(buf, sizeof buf, "event %d", static_cast<int>(dispid));
     name = buf;
   }
-  m_heard.push_back(name);
+  if (m_bKeep) m_heard.push_back(name);
   for (const auto& fn : m_listeners) fn(name);
 }

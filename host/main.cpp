@@ -198,6 +198,8 @@ int RunScript(const Options& o) {
   }
   StartHeadless();
   CHostForm form;
+  // The script reads the control's events: they are kept from the start.
+  form.Events().KeepHeard(TRUE);
   std::string err;
   if (!form.CreateForm(o.cx, o.cy, &err)) {
     std::fprintf(stderr, "tolvar-host: %s\n", err.c_str());
