@@ -13,6 +13,7 @@
 set -u
 
 displays="260 261 262 263 264 265 266 267 268 269"
+source "$(dirname "$0")/../claim-display.sh"
 
 if [[ "${1:-}" == "--inner" ]]; then
   # Inside the session bus: the accessibility bus, the window manager, the command.
@@ -95,39 +96,14 @@ fi
 
 home=$(mktemp -d /tmp/tolvar-a11y-home.XXXXXX)
 mkdir -p "$home/prefix"
-xvfb=""
-display=""
 cleanup() {
-  [[ -n "$xvfb" ]] && { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; }
-  [[ -n "$display" ]] && rmdir "/tmp/tolvar-a11y-display-$display" 2>/dev/null
+  release_display tolvar-a11y-display
   rm -rf "$home"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
-for n in $displays; do
-  # The folder is the claim between sessions of ours; the lock file is Xvfb's.
-  mkdir "/tmp/tolvar-a11y-display-$n" 2>/dev/null || continue
-  if [[ -e "/tmp/.X$n-lock" ]]; then
-    rmdir "/tmp/tolvar-a11y-display-$n"
-    continue
-  fi
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
-  xvfb=$!
-  display=$n
-  for _ in $(seq 50); do
-    [[ -S "/tmp/.X11-unix/X$n" ]] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-  done
-  [[ -S "/tmp/.X11-unix/X$n" ]] && kill -0 "$xvfb" 2>/dev/null && break
-  kill "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null
-  rmdir "/tmp/tolvar-a11y-display-$n"
-  xvfb=""
-  display=""
-done
-if [[ -z "$display" ]]; then
+if ! claim_display tolvar-a11y-display "$home/xvfb.log" 1280x1024x24; then
   echo "atspi-session: no free display among :${displays// /, :}" >&2
   exit 1
 fi

@@ -15,6 +15,7 @@ set -u
 
 user=tolvarime
 displays="120 121 122 123 124 125 126 127 128 129"
+source "$(dirname "$0")/../claim-display.sh"
 
 if [[ "${1:-}" == "--inner" ]]; then
   # Inside the session bus, as the user: the window manager, fcitx5, then the command.
@@ -116,8 +117,6 @@ mkdir -p "$shots"
 chown -R "$user:$user" "$home"
 chown "$user:$user" "$shots"
 
-xvfb=""
-display=""
 # The session's processes that outlive it (the Mozc server detaches from
 # fcitx5), known by the session's HOME.
 strays() {
@@ -135,42 +134,17 @@ cleanup() {
     left=$(strays)
     [[ -n "$left" ]] && kill -9 $left 2>/dev/null
   fi
-  [[ -n "$xvfb" ]] && { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; }
-  [[ -n "$display" ]] && rmdir "/tmp/tolvar-ime-display-$display" 2>/dev/null
+  release_display tolvar-ime-display
   rm -rf "$home"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
-for n in $displays; do
-  # The folder is the claim between sessions of ours; the lock file is Xvfb's.
-  mkdir "/tmp/tolvar-ime-display-$n" 2>/dev/null || continue
-  if [[ -e "/tmp/.X$n-lock" ]]; then
-    rmdir "/tmp/tolvar-ime-display-$n"
-    continue
-  fi
-  "${as_user[@]}" Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
-  xvfb=$!
-  display=$n
-  for _ in $(seq 50); do
-    [[ -S "/tmp/.X11-unix/X$n" ]] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [[ -S "/tmp/.X11-unix/X$n" ]] && kill -0 "$xvfb" 2>/dev/null; then
-    "${as_user[@]}" setxkbmap -display ":$n" -model jp106 -layout jp
-    break
-  fi
-  kill "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null
-  rmdir "/tmp/tolvar-ime-display-$n"
-  xvfb=""
-  display=""
-done
-if [[ -z "$display" ]]; then
+if ! claim_display tolvar-ime-display "$home/xvfb.log" 1024x768x24 "${as_user[@]}"; then
   echo "fcitx5-session: no free display among :${displays// /, :}" >&2
   exit 1
 fi
+"${as_user[@]}" setxkbmap -display ":$display" -model jp106 -layout jp
 
 "${as_user[@]}" env -i PATH="$PATH" HOME="$home" USER="$user" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
   DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx \

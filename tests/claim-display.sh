@@ -1,0 +1,45 @@
+# Sourced by the test sessions that run Xvfb themselves: a display of their
+# own among those listed, claimed so that sessions of ours that start at once
+# never share one.
+#
+#   claim_display CLAIM LOG SCREEN [RUNNER...]   # sets xvfb and display
+#   release_display CLAIM                        # in the session's cleanup
+#
+# CLAIM names the claim folders (/tmp/CLAIM-N), LOG takes Xvfb's output,
+# SCREEN is Xvfb's WxHxD, and RUNNER (setpriv …) runs Xvfb as another user.
+# $displays lists the numbers to try. claim_display returns 1 when none was
+# free, leaving xvfb and display empty.
+
+xvfb=""
+display=""
+
+claim_display() {
+  local claim=$1 log=$2 screen=$3 n
+  shift 3
+  for n in $displays; do
+    # The folder is the claim between sessions of ours; the lock file is Xvfb's.
+    mkdir "/tmp/$claim-$n" 2>/dev/null || continue
+    if [[ -e "/tmp/.X$n-lock" ]]; then
+      rmdir "/tmp/$claim-$n"
+      continue
+    fi
+    "$@" Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >"$log" 2>&1 &
+    xvfb=$!
+    display=$n
+    for _ in $(seq 50); do
+      [[ -S "/tmp/.X11-unix/X$n" ]] && break
+      kill -0 "$xvfb" 2>/dev/null || break
+      sleep 0.1
+    done
+    [[ -S "/tmp/.X11-unix/X$n" ]] && kill -0 "$xvfb" 2>/dev/null && return 0
+    release_display "$claim"
+  done
+  return 1
+}
+
+release_display() {
+  [[ -n "$xvfb" ]] && { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; }
+  [[ -n "$display" ]] && rmdir "/tmp/$1-$display" 2>/dev/null
+  xvfb=""
+  display=""
+}
