@@ -94,10 +94,10 @@ using namespace ui;
 namespace ui {
 namespace {
 
-// The body of both text calls, on glyphs laid out already; text is what the
-// record of drawing calls keeps.
+// The body of both text calls, on glyphs laid out already; text gives what
+// the record of drawing calls keeps, made only when it is kept.
 BOOL DrawTextCall(HDC hdc, int x, int y, UINT options, LPCRECT rc, bool bAny, const char* call,
-              const std::function<void(GdiObj*, Glyphs&)>& layout, const std::string& text) {
+              const std::function<void(GdiObj*, Glyphs&)>& layout, const std::function<std::string()>& text) {
   Canvas cv(hdc);
   if (!cv.dc) return FALSE;
   if (!cv.ok()) return TRUE;  // a screen or memory DC: nothing to show
@@ -130,7 +130,7 @@ BOOL DrawTextCall(HDC hdc, int x, int y, UINT options, LPCRECT rc, bool bAny, co
     UiDrawCall c = Call(cv.dc, call);
     c.pt = {x, y};
     c.rect = ToRECT(box);
-    c.text = text;
+    c.text = text();
     RecordIf(cv, std::move(c));
   }
   return TRUE;
@@ -142,14 +142,15 @@ BOOL DrawTextCall(HDC hdc, int x, int y, UINT options, LPCRECT rc, bool bAny, co
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCSTR s, UINT n, const INT*) {
   return DrawTextCall(
       hdc, x, y, options, rc, s && n, "TextOut",
-      [&](GdiObj* f, Glyphs& g) { Layout(f, s, static_cast<int>(n), x, g); }, s ? std::string(s, n) : std::string());
+      [&](GdiObj* f, Glyphs& g) { Layout(f, s, static_cast<int>(n), x, g); },
+      [&] { return s ? std::string(s, n) : std::string(); });
 }
 
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, LPCRECT rc, LPCWSTR s, UINT n, const INT* lpDx) {
   return DrawTextCall(
       hdc, x, y, options, rc, s && n, "TextOutW",
       [&](GdiObj* f, Glyphs& g) { LayoutWide(f, s, static_cast<int>(n), x, lpDx, g); },
-      s ? Utf16ToUtf8(std::u16string(s, n)) : std::string());
+      [&] { return s ? Utf16ToUtf8(std::u16string(s, n)) : std::string(); });
 }
 
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR s, int n) {
