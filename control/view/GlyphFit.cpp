@@ -17,6 +17,7 @@ void CGlyphFit::UseFont(CDC* pDC, int nCellWidth) {
   m_nHexRuns = -1;
   m_reach.assign(0x10000, kUnknown);
   m_reachWide.clear();
+  m_reachWideBmp.clear();
   TEXTMETRICA tm{};
   // The bit set means a variable pitch.
   const bool bMetrics = pDC->GetTextMetrics(&tm) != FALSE;
@@ -36,12 +37,20 @@ int CGlyphFit::Reach(CDC* pDC, unsigned code) {
 }
 
 int CGlyphFit::ReachWide(CDC* pDC, char32_t ch) {
-  auto it = m_reachWide.find(ch);
-  if (it != m_reachWide.end()) return it->second;
+  // The basic plane in a table as Reach's, made when first asked; the rest,
+  // rare, in a map.
+  if (ch < 0x10000 && m_reachWideBmp.empty()) m_reachWideBmp.assign(0x10000, kUnknown);
+  auto it = m_reachWide.end();
+  if (ch < 0x10000) {
+    if (m_reachWideBmp[ch] != kUnknown) return m_reachWideBmp[ch];
+  } else if ((it = m_reachWide.find(ch)) != m_reachWide.end()) {
+    return it->second;
+  }
   ABC abc{};
   const int reach = pDC->GetCharABCWidthsW(ch, ch, &abc) ? -abc.abcC : 1;
   const auto r = static_cast<signed char>(std::clamp(reach, -127, 127));
-  m_reachWide.emplace(ch, r);
+  if (ch < 0x10000) m_reachWideBmp[ch] = r;
+  else m_reachWide.emplace(ch, r);
   return r;
 }
 

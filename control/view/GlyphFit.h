@@ -40,5 +40,6 @@ class CGlyphFit {
   int m_nHeight = 0;
   int m_nHexRuns = -1;  // unknown
   std::vector<signed char> m_reach;
+  std::vector<signed char> m_reachWideBmp;
   std::unordered_map<char32_t, signed char> m_reachWide;
 };
