@@ -28,14 +28,22 @@ void CHexEditWnd::SetSel(CDC* pDC, int nAnchor, int nCaret, BOOL bShowCaret) {
   const int newRow = nCaret / 16;
   if (newRow != oldRow) {
     HideEditCaret();
-    for (int row : {newRow, oldRow}) {
-      // The row is painted in whole characters, so perhaps a cell more on
-      // either side; widened first, so that the selection is put back on
-      // exactly the cells painted.
-      int a = row * 16, b = a + 15;
-      ClassifyRange(a, b);
+    // A row is painted in whole characters, so perhaps a cell more on
+    // either side; widened first, so that the selection is put back on
+    // exactly the cells painted. Neighbouring rows, whose widened ranges
+    // meet or overlap, are painted in one go.
+    auto paint = [&](int a, int b) {
       DrawRange(pDC, a, b, FALSE);
       InvertSelRange(pDC, std::max(os, a), std::min(oe, b + 1));
+    };
+    int a1 = newRow * 16, b1 = a1 + 15, a2 = oldRow * 16, b2 = a2 + 15;
+    ClassifyRange(a1, b1);
+    ClassifyRange(a2, b2);
+    if (newRow - oldRow == 1 || oldRow - newRow == 1) {
+      paint(std::min(a1, a2), std::max(b1, b2));
+    } else {
+      paint(a1, b1);
+      paint(a2, b2);
     }
   }
 
