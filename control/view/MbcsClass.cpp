@@ -16,10 +16,26 @@ bool Utf8AlwaysStarts(BYTE b) { return (b & 0xC0) != 0x80; }
 // ASCII alone is printable among single bytes.
 CELL SingleCell(BYTE b) { return static_cast<CELL>(b >= 0x20 && b <= 0x7E ? b : (b | kCellNotPrintable)); }
 
+// The length of the commonest characters at c, the cells of at least the
+// longest character, 0 for the rest, which Length measures: EUC-JP's two
+// bytes of JIS X 0208, UTF-8's two and three bytes outside E0 and ED (whose
+// second bytes are narrower). Most text is these, measured without a call.
+int EucJpQuickLength(const CELL* c) {
+  const BYTE b0 = static_cast<BYTE>(c[0]), b1 = static_cast<BYTE>(c[1]);
+  return b0 >= 0xA1 && b0 <= 0xFE && b1 >= 0xA1 && b1 <= 0xFE ? 2 : 0;
+}
+int Utf8QuickLength(const CELL* c) {
+  const BYTE b0 = static_cast<BYTE>(c[0]), b1 = static_cast<BYTE>(c[1]);
+  if ((b1 & 0xC0) != 0x80) return 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) return 2;
+  if (b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED) return (static_cast<BYTE>(c[2]) & 0xC0) == 0x80 ? 3 : 0;
+  return 0;
+}
+
 // Classification of one code page: Length(p, n) measures the character that
 // the n bytes at p start. Block by block, straight on the cells; a character
 // that could reach past its block is read through the store.
-template <int (*Length)(const unsigned char*, int), int kMax>
+template <int (*Length)(const unsigned char*, int), int (*QuickLength)(const CELL*), int kMax>
 void ClassifyForwardOf(CByteBuffer& buffer, int& nFrom, int nUpTo) {
   const int n = buffer.m_nLength;
   int d = nFrom;
@@ -37,14 +53,17 @@ void ClassifyForwardOf(CByteBuffer& buffer, int& nFrom, int nUpTo) {
         cells[d++] = SingleCell(b);
         continue;
       }
-      for (int i = 0; i < kMax; ++i) bytes[i] = static_cast<unsigned char>(cells[d + i]);
-      const int len = Length(bytes, kMax);
+      int len = QuickLength(cells + d);
+      if (!len) {
+        for (int i = 0; i < kMax; ++i) bytes[i] = static_cast<unsigned char>(cells[d + i]);
+        len = Length(bytes, kMax);
+      }
       if (len == 1) {
         cells[d++] = SingleCell(b);
         continue;
       }
       cells[d] = static_cast<CELL>(b | kCellFirstByte);
-      for (int i = 1; i < len; ++i) cells[d + i] = static_cast<CELL>(bytes[i] | kCellSecondByte);
+      for (int i = 1; i < len; ++i) cells[d + i] = static_cast<CELL>(static_cast<BYTE>(cells[d + i]) | kCellSecondByte);
       d += len;
     }
     // The block's last few bytes, and a character that goes on into the next.
@@ -97,11 +116,11 @@ int CharStartAtOrBeforeOf(const CByteBuffer& buffer, int p, int nFloor) {
 int MbcsMaxCharLength(UINT nCodePage) { return nCodePage == CODEPAGE_UTF8 ? 4 : nCodePage == CODEPAGE_EUCJP ? 3 : 2; }
 
 void EucJpClassifyForward(CByteBuffer& buffer, int& nFrom, int nUpTo) {
-  ClassifyForwardOf<EucJpCharLength, 3>(buffer, nFrom, nUpTo);
+  ClassifyForwardOf<EucJpCharLength, EucJpQuickLength, 3>(buffer, nFrom, nUpTo);
 }
 
 void Utf8ClassifyForward(CByteBuffer& buffer, int& nFrom, int nUpTo) {
-  ClassifyForwardOf<Utf8CharLength, 4>(buffer, nFrom, nUpTo);
+  ClassifyForwardOf<Utf8CharLength, Utf8QuickLength, 4>(buffer, nFrom, nUpTo);
 }
 
 int EucJpRestartPoint(const CByteBuffer& buffer, int s) { return RestartPointOf<EucJpLongestFrom, 3>(buffer, s); }
