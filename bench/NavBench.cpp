@@ -5,7 +5,8 @@
 // one Page Down with the screen shown after each, next to what a plain Qt
 // widget showing the same rows as whole-row strings does for the same step
 // (two rows drawn; scrolling, its image moved up a row and two rows drawn;
-// a page, all rows drawn).
+// a page, all rows drawn); and the caret step over the same Japanese prose
+// in EUC-JP and UTF-8 next to Shift-JIS.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BenchData.h"
 #include "BenchMain.h"
 #include "HostedView.h"
 
@@ -93,6 +95,34 @@ void PageDown_View(benchmark::State& state) {
     e->MoveCaret(page);
     PumpMessages();
   }
+}
+
+// One caret step down as CaretMoveDown_View, over the same Japanese prose in
+// each code page of the multi-byte mode (arg 0) within the view or
+// scrolling (arg 1): EUC-JP and UTF-8 against Shift-JIS.
+void CaretMoveDown_CodePage(benchmark::State& state) {
+  HostedView& h = HostedView::Get();
+  const auto cp = static_cast<LONG>(state.range(0));
+  const bool scrolling = state.range(1) != 0;
+  h.ctrl->m_nTextCodePage = cp;
+  h.SetBytes(JapaneseTextIn(static_cast<unsigned>(cp), kMaxDataLength));
+  CHexEditWnd* e = h.Edit();
+  const int R = h.ctrl->m_nVisibleRows;
+  e->GoToOffset(scrolling ? 16 * (R - 1) : 16 * (R / 2));
+  PumpMessages();
+  int step = 0;
+  for (auto _ : state) {
+    if (scrolling && e->View().Caret() >= kMaxDataLength - 64) {
+      state.PauseTiming();
+      e->GoToOffset(16 * (R - 1));
+      PumpMessages();
+      state.ResumeTiming();
+    }
+    e->MoveCaret(scrolling || step++ % 2 == 0 ? 16 : -16);
+    PumpMessages();
+  }
+  h.ctrl->m_nTextCodePage = CODEPAGE_SJIS;
+  h.loaded = -1;
 }
 
 // The baseline: a plain widget that keeps the rows in an image the size of
@@ -188,13 +218,21 @@ void PageDown_Plain(benchmark::State& state) {
 
 class StepReporter : public CTimingReporter {
  public:
-  void PrintRatios() const override { PrintTable("step", PairsBy("_View", "_Plain")); }
+  void PrintRatios() const override {
+    PrintTable("step", PairsBy("_View", "_Plain"));
+    auto pairs = PairsBy("CaretMoveDown_CodePage/51932/", "CaretMoveDown_CodePage/932/");
+    for (const auto& p : PairsBy("CaretMoveDown_CodePage/65001/", "CaretMoveDown_CodePage/932/")) pairs.push_back(p);
+    PrintTable("against Shift-JIS", pairs);
+  }
 };
 
 }  // namespace
 
 BENCHMARK(CaretMoveDown_View)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CaretMoveDown_Plain)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CaretMoveDown_CodePage)
+    ->ArgsProduct({{CODEPAGE_SJIS, CODEPAGE_EUCJP, CODEPAGE_UTF8}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(PageDown_View)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PageDown_Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CaretDown10000)->Arg(1 << 20)->Arg(kMaxDataLength)->Iterations(1)->Unit(benchmark::kMillisecond);

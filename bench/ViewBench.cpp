@@ -1,5 +1,6 @@
-// Speed of the editor's view: classifying 16 MiB, a full repaint of 40 rows
-// in each encoding (headless), and loading 16 MiB end to end through
+// Speed of the editor's view: classifying 16 MiB (also in each code page of
+// the multi-byte mode, next to a plain decoding loop), a full repaint of 40
+// rows in each encoding and code page (headless), and loading 16 MiB end to end through
 // IDispatch, each next to a baseline doing the least the same work needs.
 // The repaint's baseline is what a plain Qt widget does: the same rows as
 // whole-row strings through one QPainter, in the same font on a surface of
@@ -185,6 +186,95 @@ void Paint40_Baseline(benchmark::State& state) {
   h.ctrl->m_pEdit->ReleaseDC(pDC);
 }
 
+// ---- the code pages of the multi-byte mode ----
+
+const std::vector<BYTE>& ProseIn(unsigned cp) {
+  static const std::vector<BYTE> sjis = JapaneseTextIn(CODEPAGE_SJIS, kMiB16),
+                                 euc = JapaneseTextIn(CODEPAGE_EUCJP, kMiB16),
+                                 utf8 = JapaneseTextIn(CODEPAGE_UTF8, kMiB16);
+  return cp == CODEPAGE_UTF8 ? utf8 : cp == CODEPAGE_EUCJP ? euc : sjis;
+}
+
+// The editor's classification of the same prose in each code page.
+void ClassifyAll_CodePage(benchmark::State& state) {
+  HostedView& h = HostedView::Get();
+  const auto cp = static_cast<LONG>(state.range(0));
+  h.ctrl->m_nTextEncode = ENCODE_SJIS;
+  h.ctrl->m_nTextCodePage = cp;
+  h.ctrl->m_buffer.Assign(ProseIn(static_cast<unsigned>(cp)).data(), kMiB16);
+  for (auto _ : state) {
+    h.ctrl->m_pEdit->ClassifyAll();
+    benchmark::DoNotOptimize(h.ctrl->m_pEdit->Typing().ClassifyFrom());
+  }
+  h.ctrl->m_nTextCodePage = CODEPAGE_SJIS;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kMiB16);
+}
+
+// The length of the character at p in a plain decoding, 1 for a byte that
+// starts none: the encodings' rules written out, nothing of the editor's.
+int PlainCharLength(unsigned cp, const CELL* p, int left) {
+  auto at = [&](int i) { return i < left ? static_cast<BYTE>(p[i]) : 0; };
+  auto in = [](BYTE b, BYTE lo, BYTE hi) { return b >= lo && b <= hi; };
+  const BYTE b = at(0);
+  if (cp == CODEPAGE_SJIS) return IsCp932LeadByte(b) && IsCp932TrailByte(at(1)) && left > 1 ? 2 : 1;
+  if (cp == CODEPAGE_EUCJP) {
+    if (b == 0x8E) return in(at(1), 0xA1, 0xDF) ? 2 : 1;
+    if (b == 0x8F) return in(at(1), 0xA1, 0xFE) && in(at(2), 0xA1, 0xFE) ? 3 : 1;
+    return in(b, 0xA1, 0xFE) && in(at(1), 0xA1, 0xFE) ? 2 : 1;
+  }
+  if (in(b, 0xC2, 0xDF)) return in(at(1), 0x80, 0xBF) ? 2 : 1;
+  if (in(b, 0xE0, 0xEF)) {
+    const BYTE lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+    return in(at(1), lo, hi) && in(at(2), 0x80, 0xBF) ? 3 : 1;
+  }
+  if (in(b, 0xF0, 0xF4)) {
+    const BYTE lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+    return in(at(1), lo, hi) && in(at(2), 0x80, 0xBF) && in(at(3), 0x80, 0xBF) ? 4 : 1;
+  }
+  return 1;
+}
+
+// The baseline: a plain decoding loop setting the same flags over an array of cells.
+void ClassifyPlain_CodePage(benchmark::State& state) {
+  const auto cp = static_cast<unsigned>(state.range(0));
+  const std::vector<BYTE>& data = ProseIn(cp);
+  std::vector<CELL> cells(data.begin(), data.end());
+  const int n = static_cast<int>(cells.size());
+  for (auto _ : state) {
+    for (int d = 0; d < n;) {
+      const int len = PlainCharLength(cp, cells.data() + d, n - d);
+      const auto b = static_cast<BYTE>(cells[d]);
+      if (len > 1) {
+        cells[d] = static_cast<CELL>(b | kCellFirstByte);
+        for (int k = 1; k < len; ++k) cells[d + k] = static_cast<CELL>(static_cast<BYTE>(cells[d + k]) | kCellSecondByte);
+      } else {
+        const bool printable = cp == CODEPAGE_SJIS ? SjisIsPrintable(b) : b >= 0x20 && b < 0x7F;
+        cells[d] = static_cast<CELL>(printable ? b : (b | kCellNotPrintable));
+      }
+      d += len;
+    }
+    benchmark::DoNotOptimize(cells.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+
+// A full repaint of 40 rows of the same prose in each code page, as OnPaint40.
+void OnPaint40_CodePage(benchmark::State& state) {
+  HostedView& h = HostedView::Get();
+  if (h.ctrl->m_nVisibleRows != 40) state.SkipWithError("the view is not 40 rows high");
+  const auto cp = static_cast<LONG>(state.range(0));
+  h.ctrl->m_nTextEncode = ENCODE_SJIS;
+  h.ctrl->m_nTextCodePage = cp;
+  h.SetBytes(ProseIn(static_cast<unsigned>(cp)));
+  h.ctrl->m_pEdit->ClassifyAll();
+  h.ctrl->m_pEdit->ScrollTo(1000);
+  h.ctrl->m_pEdit->SetSel(1000 * 16 + 5, 1000 * 16 + 300, FALSE);
+  CDC* pDC = h.ctrl->m_pEdit->GetDC();
+  for (auto _ : state) h.ctrl->m_pEdit->OnPaint(pDC);
+  h.ctrl->m_pEdit->ReleaseDC(pDC);
+  h.ctrl->m_nTextCodePage = CODEPAGE_SJIS;
+}
+
 // ---- LoadFrom of 16 MiB ----
 
 std::string DataFile() {
@@ -239,13 +329,16 @@ BENCHMARK(ClassifyVector_Japanese)->Unit(benchmark::kMillisecond);
 BENCHMARK(OnPaint40)->Arg(ENCODE_SJIS)->Arg(ENCODE_ANSI)->Arg(ENCODE_NONE)->Unit(benchmark::kMicrosecond);
 BENCHMARK(QtPaint40)->Arg(ENCODE_SJIS)->Arg(ENCODE_ANSI)->Arg(ENCODE_NONE)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Paint40_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClassifyAll_CodePage)->Arg(CODEPAGE_SJIS)->Arg(CODEPAGE_EUCJP)->Arg(CODEPAGE_UTF8)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClassifyPlain_CodePage)->Arg(CODEPAGE_SJIS)->Arg(CODEPAGE_EUCJP)->Arg(CODEPAGE_UTF8)->Unit(benchmark::kMillisecond);
+BENCHMARK(OnPaint40_CodePage)->Arg(CODEPAGE_SJIS)->Arg(CODEPAGE_EUCJP)->Arg(CODEPAGE_UTF8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadFrom_16MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFile_Vector)->Unit(benchmark::kMillisecond);
 
 namespace {
 
 // Each of ours against its baselines: classification against the plain
-// loop, each encoding's repaint against a plain Qt widget's and against the
+// loop, each encoding's and code page's repaint against a plain Qt widget's and against the
 // least drawing a repaint needs, loading against reading the file.
 class PaintRatios : public CTimingReporter {
  public:
@@ -256,6 +349,11 @@ class PaintRatios : public CTimingReporter {
       if (name.rfind("OnPaint40/", 0) == 0) pairs.emplace_back(name, "Paint40_Baseline");
     pairs.emplace_back("LoadFrom_16MiB", "ReadFile_Vector");
     PrintTable("work", pairs);
+    // Each code page's classification against a plain decoding loop, and
+    // EUC-JP's and UTF-8's repaint against Shift-JIS's of the same prose.
+    PrintTable("code page", PairsBy("ClassifyAll_CodePage/", "ClassifyPlain_CodePage/"));
+    PrintTable("repaint against Shift-JIS", {{"OnPaint40_CodePage/51932", "OnPaint40_CodePage/932"},
+                                              {"OnPaint40_CodePage/65001", "OnPaint40_CodePage/932"}});
   }
 };
 
