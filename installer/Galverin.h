@@ -17,6 +17,10 @@ extern HWND g_hSheet;
 
 // The thread procedure; its argument is the copy page's window.
 void InstallWorker(void* page);
+// Posted to the copy page by the worker as it ends after a whole copy: the
+// page then says so and enables Next, on its own thread, once the worker has
+// gone, so that Cancel is never refused while Next is offered.
+#define WM_COPY_DONE (WM_APP + 1)
 // Unpacks cabinet resource id into InstallDir: 0, an errno value, or a
 // system error code.
 int ExtractPayload(HWND page, int id);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "Galverin.h"
 #include "base/CodePage.h"
@@ -188,6 +189,17 @@ INT_PTR CopyPageProc(HWND hDlg, UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       return TRUE;
+    case WM_COPY_DONE: {
+      // Posted as the worker's last call: what is left of it touches
+      // nothing here, so the wait is short and serves no messages.
+      while (g_bWorkerRunning) std::this_thread::yield();
+      CHAR done[256] = "";
+      LoadStringA(g_hInstance, IDS_COPY_DONE, done, sizeof done);
+      SetWindowTextA(GetDlgItem(hDlg, IDC_STATUS), done);
+      SetWindowTextA(GetDlgItem(hDlg, IDC_CURRENT_FILE), "");
+      PropSheet_SetWizButtons(GetParent(hDlg), PSWIZB_NEXT);
+      return TRUE;
+    }
     case WM_NOTIFY: {
       UINT code = reinterpret_cast<NMHDR*>(lParam)->code;
       if (code == PSN_SETACTIVE) {

@@ -126,15 +126,8 @@ void InstallWorker(void* arg) {
   HWND sheet = g_hSheet;
   int r = ExtractPayload(page, IDR_PAYLOAD_MAIN);
   if (r == 0) r = ExtractPayload(page, IDR_PAYLOAD_UNINSTALLER);
-  if (r != 0) {
-    ReportInstallFailure(page, sheet, r);
-  } else {
-    PostMessageA(sheet, PSM_SETWIZBUTTONS, 0, PSWIZB_NEXT);
-    char done[256] = "";
-    LoadStringA(g_hInstance, IDS_COPY_DONE, done, sizeof done);
-    SetWindowTextA(GetDlgItem(page, IDC_STATUS), done);
-    SetWindowTextA(GetDlgItem(page, IDC_CURRENT_FILE), "");
-  }
+  if (r != 0) ReportInstallFailure(page, sheet, r);
+  else PostMessageA(page, WM_COPY_DONE, 0, 0);
   g_bWorkerRunning = false;
   _endthread();
 }

@@ -271,12 +271,18 @@ TEST_F(GalverinTest, ADamagedCabinetEndsWithTheFailureMessageAndNoRecord) {
 }
 
 TEST_F(GalverinTest, CancelWhileCopyingWaitsForTheWorker) {
-  ProgramRun r = Galverin({Click(kNext), Click(kCancel), Wizard(), Wizard("next"), Click(kCancel), {{"op", "boxes"}}});
-  ASSERT_GE(r.answers.size(), 4u);
+  // The worker's page texts slowed, so that the worker is still busy when
+  // the script acts.
+  ProgramRun r = Galverin({Click(kNext), Click(kCancel), Wizard(), Wizard("next"), Click(kCancel), {{"op", "boxes"}}},
+                          GALVERIN_PATH,
+                          "LD_PRELOAD='" SLOW_WORKER_TEXT_SHIM "' ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+  ASSERT_GE(r.answers.size(), 5u);
   // Cancel did not end the wizard while the worker ran.
   EXPECT_FALSE(r.answers[1].contains("closed")) << r.answers[1].dump();
   EXPECT_EQ(r.answers[2]["page"], kCopyPage);
   EXPECT_EQ(r.answers[3]["next"], true);
+  // Once Next is offered the worker has gone: Cancel ends the wizard.
+  EXPECT_EQ(r.answers[4].value("closed", ""), "dialog") << r.answers[4].dump();
   // Cancelled before the last page: the files are there, no record is.
   EXPECT_TRUE(fs::exists(Native("C:\\Program Files\\Pelmora\\Tolvar.ocx")));
   EXPECT_FALSE(fs::exists(Native("C:\\Program Files\\Pelmora\\_Dornelk.dat")));
