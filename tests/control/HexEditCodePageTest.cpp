@@ -5,12 +5,14 @@
 // typed and committed text giving the bytes iconv gives, and what a code
 // page cannot hold refused with a beep; pasted text; and the screen after
 // each step the same as a full repaint.
+#include <algorithm>
 #include <cstring>
 #include <set>
 
 #include "HostedCtrl.h"
 #include "ViewScreen.h"
 #include "testkit/JapaneseText.h"
+#include "view/RowText.h"
 
 namespace {
 
@@ -296,6 +298,91 @@ TEST_F(HexEditCodePage, PastedTextIsInTheTextPanesCodePage) {
     Edit()->SetSel(3, 3, TRUE);
     Edit()->Paste();
     EXPECT_EQ(Data(), (Bytes{0xE3, 0x81, 0x82, 'E', '3', '8', '1', '8', '2'})) << cp;
+  }
+}
+
+// What each cell of the text pane shows: a character's glyph on its first
+// cell (its first two when wide), its other cells blank, a character across
+// the end of a row drawn on the row it begins in and its bytes on the next
+// row blank, a byte that is no character a dot; each row's pieces in text
+// calls of UTF-16, the cells' advances as the pieces give them.
+TEST_F(HexEditCodePage, EachCellShowsItsCharactersGlyphOrABlank) {
+  struct Piece {
+    int dp;
+    char32_t ch;  // 0: blank
+    int glyphCells, cells, last;
+  };
+  const struct {
+    UINT cp;
+    Bytes bytes;
+    std::vector<Piece> pieces;  // of row 0, then row 1 up to the end of the data
+    const char8_t* row0;
+    const char8_t* row1;
+  } cases[] = {
+      // a あ ｱ 𠮷 (0x80) é b い-across-the-row c
+      {65001,
+       {'a', 0xE3, 0x81, 0x82, 0xEF, 0xBD, 0xB1, 0xF0, 0xA0, 0xAE, 0xB7, 0x80, 0xC3, 0xA9, 'b', 0xE3, 0x81, 0x84, 'c'},
+       {{0, U'a', 1, 1, 0},
+        {1, U'あ', 2, 3, 3},
+        {4, U'ｱ', 1, 3, 6},
+        {7, U'𠮷', 2, 4, 10},
+        {11, U'.', 1, 1, 11},
+        {12, U'é', 1, 2, 13},
+        {14, U'b', 1, 1, 14},
+        {15, U'い', 2, 2, 17},  // column 15 and the cell right of it
+        {16, 0, 1, 1, 16},
+        {17, 0, 1, 1, 17},
+        {18, U'c', 1, 1, 18}},
+       u8"aあｱ𠮷.ébい", u8"  c"},
+      // a あ ｱ 丂 (0xFF) (0x8E) A b c d e f g い-across-the-row c
+      {51932,
+       {'a', 0xA4, 0xA2, 0x8E, 0xB1, 0x8F, 0xB0, 0xA1, 0xFF, 0x8E, 'A', 'b', 'c', 'd', 'e', 0xA4, 0xA4, 'c'},
+       {{0, U'a', 1, 1, 0},
+        {1, U'あ', 2, 2, 2},
+        {3, U'ｱ', 1, 2, 4},
+        {5, U'丂', 2, 3, 7},
+        {8, U'.', 1, 1, 8},
+        {9, U'.', 1, 1, 9},
+        {10, U'A', 1, 1, 10},
+        {15, U'い', 2, 2, 16},
+        {16, 0, 1, 1, 16},
+        {17, U'c', 1, 1, 17}},
+       u8"aあｱ丂..Abcdeい", u8" c"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cp);
+    UseCodePage(c.cp);
+    SetData(c.bytes);
+    Edit()->ClassifyAll();
+    const int n = ctrl->m_buffer.GetLength();
+    for (const Piece& e : c.pieces) {
+      const CodePagePiece p = CodePagePieceAt(ctrl->m_buffer, e.dp, n, c.cp);
+      EXPECT_EQ(p.ch, e.ch) << "at " << e.dp;
+      if (e.ch) {
+        EXPECT_EQ(p.glyphCells, e.glyphCells) << "at " << e.dp;
+      }
+      EXPECT_EQ(p.cells, e.cells) << "at " << e.dp;
+      EXPECT_EQ(p.last, e.last) << "at " << e.dp;
+    }
+    std::vector<UiDrawCall> calls;
+    Repaint(&calls);
+    const int w = ctrl->m_nCharWidth, h = ctrl->m_nLineHeight;
+    auto row = [&](int r) {
+      std::vector<const UiDrawCall*> in;
+      for (const UiDrawCall& d : calls) {
+        if (d.pt.y != r * h || d.pt.x < 48 * w) continue;
+        EXPECT_NE(d.call, "TextOut") << "a text call in code page 932 in the text pane";
+        if (d.call == "TextOutW") in.push_back(&d);
+      }
+      std::stable_sort(in.begin(), in.end(), [](auto* a, auto* b) { return a->pt.x < b->pt.x; });
+      std::string s;
+      for (const UiDrawCall* d : in) s += d->text;
+      return s;
+    };
+    // The text after the data's end is the cells' fill alone.
+    EXPECT_EQ(row(0), U8(c.row0));
+    EXPECT_EQ(row(1), U8(c.row1));
+    EXPECT_EQ(Screen(), "");
   }
 }
 
