@@ -66,12 +66,18 @@ class CTimingReporter : public benchmark::ConsoleReporter {
   // A row for each pair (ours, baseline) of which both ran: the medians of
   // the real time and their ratio, and the ratio of the CPU times, which a
   // loaded machine disturbs less.
+  // Nothing when no pair ran (a listing, or a filter that leaves none).
   void PrintTable(const char* pszWhat, const std::vector<std::pair<std::string, std::string>>& pairs) const {
+    Timing a, b;
     size_t width = std::string(pszWhat).size();
-    for (const auto& [ours, base] : pairs) width = std::max(width, ours.size());
+    bool any = false;
+    for (const auto& [ours, base] : pairs) {
+      width = std::max(width, ours.size());
+      any = any || (Median(ours, &a) && Median(base, &b));
+    }
+    if (!any) return;
     std::printf("\n%-*s %14s %14s %8s %10s\n", static_cast<int>(width), pszWhat, "ours", "baseline", "ratio", "cpu ratio");
     for (const auto& [ours, base] : pairs) {
-      Timing a, b;
       if (!Median(ours, &a) || !Median(base, &b)) continue;
       const std::string ta = Format(a.real) + " " + a.unit, tb = Format(b.real) + " " + b.unit;
       std::printf("%-*s %14s %14s %8.2f %10.2f\n", static_cast<int>(width), ours.c_str(), ta.c_str(), tb.c_str(),

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -146,11 +147,34 @@ void InsertsAtZero_Vector(benchmark::State& state) {
   }
 }
 
+// What the memory allows a copy of 16 MiB into cells: writing the 32 MiB of
+// cells alone, in the buffer's own allocation, with the C library's fill.
+// The cells are twice the bytes, so no widening copy gets below this. Not
+// with zeros: a machine may store whole lines of zeros faster than data.
+void Assign_Floor(benchmark::State& state) {
+  CByteBuffer b;
+  b.Assign(Source().data(), kMiB16);
+  for (auto _ : state) {
+    std::memset(b.m_pCells, 0x41, sizeof(CELL) * static_cast<size_t>(kMiB16));
+    benchmark::DoNotOptimize(b.m_pCells);
+    benchmark::ClobberMemory();
+  }
+}
+
 void CopyOut_Buffer(benchmark::State& state) {
   CByteBuffer b;
   b.Assign(Source().data(), kMiB16);
   std::vector<BYTE> out(kMiB16);
   for (auto _ : state) benchmark::DoNotOptimize(b.CopyOut(0, kMiB16, out.data()));
+}
+// What the memory allows a copy out of 16 MiB of cells: reading their 32 MiB
+// alone, with the C library's fastest scan (for a byte none of them holds).
+void CopyOut_Floor(benchmark::State& state) {
+  std::vector<BYTE> high(Source());
+  for (BYTE& c : high) c |= 0x80;
+  CByteBuffer b;
+  b.Assign(high.data(), kMiB16);
+  for (auto _ : state) benchmark::DoNotOptimize(std::memchr(b.m_pCells, 0x01, sizeof(CELL) * static_cast<size_t>(kMiB16)));
 }
 void CopyOut_Vector(benchmark::State& state) {
   std::vector<BYTE> v(Source());
@@ -279,6 +303,7 @@ void SaveFile_Vector(benchmark::State& state) {
 
 BENCHMARK(Assign_Buffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(Assign_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(Assign_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(AssignAgain_Buffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(AssignAgain_Vector)->Unit(benchmark::kMillisecond);
 BENCHMARK(RandomEdits_Buffer)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -287,6 +312,7 @@ BENCHMARK(InsertsAtZero_Buffer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(InsertsAtZero_Vector)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CopyOut_Buffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyOut_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyOut_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadFile_Buffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadFile_Vector)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadFromText_Buffer)->Unit(benchmark::kMillisecond);
@@ -297,10 +323,14 @@ BENCHMARK(SaveFile_Buffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFile_Vector)->Unit(benchmark::kMillisecond);
 
 // Each operation of the store against its vector baseline; real time, as
-// SaveFile's flush waits for the disk.
+// SaveFile's flush waits for the disk. The whole-data copies also against
+// the memory's floor for their cells, which a byte vector does not have.
 class RatioReporter : public CTimingReporter {
  public:
-  void PrintRatios() const override { PrintTable("store against vector", PairsBy("_Buffer", "_Vector")); }
+  void PrintRatios() const override {
+    PrintTable("store against vector", PairsBy("_Buffer", "_Vector"));
+    PrintTable("store against floor", {{"Assign_Buffer", "Assign_Floor"}, {"CopyOut_Buffer", "CopyOut_Floor"}});
+  }
 };
 
 }  // namespace
