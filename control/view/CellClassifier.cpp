@@ -8,9 +8,12 @@ namespace {
 
 void ShiftJisForward(CByteBuffer& buffer, int& nFrom, int nUpTo) { ClassifyForward(buffer, nFrom, nUpTo, ENCODE_SJIS); }
 
-const CCellClassifier kShiftJis = {kCodePageShiftJis, ShiftJisForward, ClassifyRestartPoint, SjisCharStartAtOrBefore};
-const CCellClassifier kEucJp = {CODEPAGE_EUCJP, EucJpClassifyForward, EucJpRestartPoint, EucJpCharStartAtOrBefore};
-const CCellClassifier kUtf8 = {CODEPAGE_UTF8, Utf8ClassifyForward, Utf8RestartPoint, Utf8CharStartAtOrBefore};
+const CCellClassifier kShiftJis = {kCodePageShiftJis, ShiftJisForward, ClassifyRestartPoint, SjisCharStartAtOrBefore,
+                                   SjisCharLength};
+const CCellClassifier kEucJp = {CODEPAGE_EUCJP, EucJpClassifyForward, EucJpRestartPoint, EucJpCharStartAtOrBefore,
+                                EucJpCharLengthAt};
+const CCellClassifier kUtf8 = {CODEPAGE_UTF8, Utf8ClassifyForward, Utf8RestartPoint, Utf8CharStartAtOrBefore,
+                               Utf8CharLengthAt};
 
 }  // namespace
 

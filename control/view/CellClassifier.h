@@ -20,6 +20,10 @@ struct CCellClassifier {
   // The highest offset in [nFloor, p] where a character starts whatever lies
   // before it, or -1.
   int (*CharStartAtOrBefore)(const CByteBuffer& buffer, int p, int nFloor);
+  // The length of the character that starts at p, from its bytes (1 when
+  // they begin none): the cells after it may be stale, their flags tell
+  // nothing.
+  int (*CharLength)(const CByteBuffer& buffer, int p);
 };
 
 // The classification of a code page, or null when the pane has none for it.

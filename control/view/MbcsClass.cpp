@@ -111,7 +111,19 @@ int CharStartAtOrBeforeOf(const CByteBuffer& buffer, int p, int nFloor) {
   return -1;
 }
 
+template <int (*Length)(const unsigned char*, int), int kMax>
+int CharLengthAtOf(const CByteBuffer& buffer, int p) {
+  unsigned char bytes[kMax];
+  int m = 0;
+  for (; m < kMax && p + m < buffer.m_nLength; ++m) bytes[m] = static_cast<unsigned char>(buffer.GetCell(p + m));
+  return m > 0 ? Length(bytes, m) : 1;
+}
+
 }  // namespace
+
+int EucJpCharLengthAt(const CByteBuffer& buffer, int p) { return CharLengthAtOf<EucJpCharLength, 3>(buffer, p); }
+
+int Utf8CharLengthAt(const CByteBuffer& buffer, int p) { return CharLengthAtOf<Utf8CharLength, 4>(buffer, p); }
 
 int MbcsMaxCharLength(UINT nCodePage) { return nCodePage == CODEPAGE_UTF8 ? 4 : nCodePage == CODEPAGE_EUCJP ? 3 : 2; }
 
@@ -139,14 +151,11 @@ MbcsChar MbcsCharAt(const CByteBuffer& buffer, int p, UINT nCodePage) {
   MbcsChar r;
   const int n = buffer.m_nLength;
   if (p < 0 || p >= n || !(buffer.GetCell(p) & kCellFirstByte)) return r;
+  // The length from the bytes, as the classification took it: the flags of
+  // the cells behind the character may be stale.
+  const int len = nCodePage == CODEPAGE_UTF8 ? Utf8CharLengthAt(buffer, p) : EucJpCharLengthAt(buffer, p);
   unsigned char bytes[4];
-  int len = 0;
-  bytes[len++] = static_cast<unsigned char>(buffer.GetCell(p));
-  while (len < 4 && p + len < n) {
-    const CELL c = buffer.GetCell(p + len);
-    if (!(c & kCellSecondByte)) break;
-    bytes[len++] = static_cast<unsigned char>(c);
-  }
+  for (int i = 0; i < len; ++i) bytes[i] = static_cast<unsigned char>(buffer.GetCell(p + i));
   r.len = len;
   r.ch = DecodeMultiByteChar(nCodePage, bytes, len);
   return r;

@@ -36,6 +36,10 @@ int Utf8RestartPoint(const CByteBuffer& buffer, int s);
 int EucJpCharStartAtOrBefore(const CByteBuffer& buffer, int p, int nFloor);
 int Utf8CharStartAtOrBefore(const CByteBuffer& buffer, int p, int nFloor);
 
+// The length of the character that the bytes at p begin (1 when none).
+int EucJpCharLengthAt(const CByteBuffer& buffer, int p);
+int Utf8CharLengthAt(const CByteBuffer& buffer, int p);
+
 // The Unicode character of the classified character that starts at p (its
 // cell has the first-byte flag), and its length in bytes; 0 when p starts no
 // character of two or more bytes.

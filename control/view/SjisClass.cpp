@@ -296,6 +296,13 @@ int ClassifyRestartPoint(const CByteBuffer& buffer, int s) {
   return s;
 }
 
+int SjisCharLength(const CByteBuffer& buffer, int p) {
+  return p + 1 < buffer.m_nLength && SjisIsFirstByte(static_cast<BYTE>(buffer.GetCell(p))) &&
+                 SjisIsSecondByte(static_cast<BYTE>(buffer.GetCell(p + 1)))
+             ? 2
+             : 1;
+}
+
 int SjisCharStartAtOrBefore(const CByteBuffer& buffer, int p, int nFloor) {
   if (p >= buffer.m_nLength) p = buffer.m_nLength - 1;
   if (nFloor < 0) nFloor = 0;

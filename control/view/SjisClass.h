@@ -37,6 +37,9 @@ int ClassifyRestartPoint(const CByteBuffer& buffer, int s);
 // the second byte of a pair.
 int SjisCharStartAtOrBefore(const CByteBuffer& buffer, int p, int nFloor);
 
+// 2 when the bytes at p are a first and a second byte, else 1.
+int SjisCharLength(const CByteBuffer& buffer, int p);
+
 // The vector routine for long stretches of Shift-JIS: the widest the processor
 // has, chosen at start-up; both give the same cells.
 enum ClassifyKernel { CLASSIFY_PORTABLE, CLASSIFY_AVX512 };

@@ -26,8 +26,9 @@ void CHexEditWnd::ClassifyRange(int& nFrom, int& nTo) {
   // character nor ends before its last.
   if (nFrom >= 0 && nFrom < n)
     while (nFrom > 0 && (buf.GetCell(nFrom) & kCellSecondByte)) --nFrom;
-  if (nTo >= 0 && nTo < n && (buf.GetCell(nTo) & kCellFirstByte))
-    while (nTo + 1 < n && (buf.GetCell(nTo + 1) & kCellSecondByte)) ++nTo;
+  // The character's own bytes say where it ends: the cells behind it may
+  // still carry stale flags.
+  if (nTo >= 0 && nTo < n && (buf.GetCell(nTo) & kCellFirstByte)) nTo += Classifier().CharLength(buf, nTo) - 1;
 }
 
 int CHexEditWnd::RestartPoint(int s) const { return Classifier().RestartPoint(m_pCtrl->m_buffer, s); }
