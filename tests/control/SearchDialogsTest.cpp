@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "HostedCtrl.h"
+#include "testkit/JapaneseText.h"
 #include "testkit/DialogDriver.h"
 #include "testkit/MessageBoxRecorder.h"
 
@@ -323,6 +324,18 @@ TEST_F(SearchDialogs, TextDataIsSearchedInTheTextPanesCodePage) {
       ClickDlgButton(dlg, 1024);
     });
     EXPECT_EQ(Texts(boxes.Boxes()), std::vector<std::string>{"検索データ｢う｣が見つかりません"});
+    // Replace all: both boxes' text data in the code page's bytes.
+    Edit()->SetSel(0, 0, TRUE);
+    Replace([](HWND dlg) {
+      ClickDlgButton(dlg, 1029);
+      TypeInto(FindDlgControl(dlg, 1058), u"あ");
+      ClickDlgButton(dlg, 1032);
+      TypeInto(FindDlgControl(dlg, 1057), u"うえ");
+      ClickDlgButton(dlg, 1026);
+      ClickDlgButton(dlg, IDCANCEL);
+    });
+    const std::string want = IconvFromUtf8(IconvName(static_cast<UINT>(c.codePage)), U8(u8"xうえい"));
+    EXPECT_EQ(Data(), Bytes(want.begin(), want.end()));
   }
 }
 
