@@ -7,6 +7,7 @@
 #include <random>
 
 #include "HostedCtrl.h"
+#include "testkit/JapaneseText.h"
 #include "ViewScreen.h"
 #include "base/CodePage.h"
 #include "ole/InterfacePtr.h"
@@ -41,11 +42,11 @@ std::vector<std::u16string> PaintedRows(const std::vector<UiDrawCall>& edit, con
     if (!addr) break;
     std::vector<const UiDrawCall*> cells;
     for (const UiDrawCall& c : edit)
-      if (c.call == "TextOut" && c.pt.y == r * h) cells.push_back(&c);
+      if ((c.call == "TextOut" || c.call == "TextOutW") && c.pt.y == r * h) cells.push_back(&c);
     std::stable_sort(cells.begin(), cells.end(), [](auto* a, auto* b) { return a->pt.x < b->pt.x; });
-    std::string row = addr->text + " ";
-    for (const UiDrawCall* c : cells) row += c->text;
-    std::u16string u = Cp932ToUtf16(row);
+    // Code page 932 text, or UTF-8 of the wide calls.
+    std::u16string u = Cp932ToUtf16(addr->text + " ");
+    for (const UiDrawCall* c : cells) u += c->call == "TextOut" ? Cp932ToUtf16(c->text) : Utf8ToUtf16(c->text);
     while (!u.empty() && u.back() == u' ') u.pop_back();
     rows.push_back(u);
   }
@@ -147,6 +148,25 @@ TEST_F(HexEditAccess, TextIsTheRowsInViewAsPainted) {
       SetData(Mixed(n, rng));
       ExpectTextAsPainted();
       // Scrolled toward the end: the rows the view shows then, down to the end position's row.
+      UiSendWheel(EditHwnd(), 120, 20, 20, 0);
+      PumpMessages();
+      ExpectTextAsPainted();
+    }
+  }
+  // The other code pages of the multi-byte mode: prose with a random byte in
+  // every 23, so that invalid sequences are among its characters.
+  Put(u"TextEncode", Var::I4(ENCODE_SJIS));
+  for (LONG cp : {51932, 65001}) {
+    Put(u"TextCodePage", Var::I4(cp));
+    const std::string prose = IconvFromUtf8(IconvName(static_cast<UINT>(cp)), U8(kJapaneseProse) + U8(kJis0212));
+    ASSERT_FALSE(prose.empty());
+    for (int n : {15, 100, 700}) {
+      SCOPED_TRACE(testing::Message() << "code page " << cp << ", " << n << " bytes");
+      std::vector<BYTE> data;
+      for (int i = 0; i < n; ++i)
+        data.push_back(i % 23 == 22 ? static_cast<BYTE>(rng()) : static_cast<BYTE>(prose[static_cast<size_t>(i) % prose.size()]));
+      SetData(data);
+      ExpectTextAsPainted();
       UiSendWheel(EditHwnd(), 120, 20, 20, 0);
       PumpMessages();
       ExpectTextAsPainted();
