@@ -148,14 +148,17 @@ void InsertsAtZero_Vector(benchmark::State& state) {
 }
 
 // What the memory allows a copy of 16 MiB into cells: writing the 32 MiB of
-// cells alone, in the buffer's own allocation, with the C library's fill.
-// The cells are twice the bytes, so no widening copy gets below this. Not
-// with zeros: a machine may store whole lines of zeros faster than data.
+// cells alone, in the buffer's own allocation, with the C library's fill of
+// the whole span (which, for a block this size, goes past the caches as the
+// copy must: its source and cells do not fit in them together). The cells
+// are twice the bytes, so no widening copy gets below this. Not with zeros:
+// a machine may store whole lines of zeros faster than data.
 void Assign_Floor(benchmark::State& state) {
   CByteBuffer b;
   b.Assign(Source().data(), kMiB16);
+  const size_t span = sizeof(CELL) * static_cast<size_t>(kMaxBlocks) * kBlockSlotCells;
   for (auto _ : state) {
-    std::memset(b.m_pCells, 0x41, sizeof(CELL) * static_cast<size_t>(kMiB16));
+    std::memset(b.m_pCells, 0x41, span);
     benchmark::DoNotOptimize(b.m_pCells);
     benchmark::ClobberMemory();
   }
@@ -168,13 +171,21 @@ void CopyOut_Buffer(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(b.CopyOut(0, kMiB16, out.data()));
 }
 // What the memory allows a copy out of 16 MiB of cells: reading their 32 MiB
-// alone, with the C library's fastest scan (for a byte none of them holds).
+// alone, with the C library's fastest scan over the whole span, for a byte
+// that none of them holds (nor the slack between blocks, set so first).
 void CopyOut_Floor(benchmark::State& state) {
   std::vector<BYTE> high(Source());
   for (BYTE& c : high) c |= 0x80;
   CByteBuffer b;
   b.Assign(high.data(), kMiB16);
-  for (auto _ : state) benchmark::DoNotOptimize(std::memchr(b.m_pCells, 0x01, sizeof(CELL) * static_cast<size_t>(kMiB16)));
+  for (int k = 0; k < kMaxBlocks; ++k)
+    for (int i = kBlockCells; i < kBlockSlotCells; ++i) b.m_blockCells[k][i] = 0x80;
+  const size_t span = sizeof(CELL) * static_cast<size_t>(kMaxBlocks) * kBlockSlotCells;
+  for (auto _ : state) {
+    const void* found = std::memchr(b.m_pCells, 0x01, span);
+    if (found) state.SkipWithError("a cell holds the byte looked for");
+    benchmark::DoNotOptimize(found);
+  }
 }
 void CopyOut_Vector(benchmark::State& state) {
   std::vector<BYTE> v(Source());
