@@ -13,6 +13,14 @@
 xvfb=""
 display=""
 
+# Whether our Xvfb serves display n: its socket is there and the lock is
+# its own. A server that another program started on the same number at the
+# same moment has the socket too, and ours then ends for want of the lock.
+serving() {
+  [[ -S "/tmp/.X11-unix/X$1" ]] && [[ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" == "$xvfb" ]] &&
+    kill -0 "$xvfb" 2>/dev/null
+}
+
 claim_display() {
   local claim=$1 log=$2 screen=$3 n
   shift 3
@@ -23,15 +31,15 @@ claim_display() {
       rmdir "/tmp/$claim-$n"
       continue
     fi
-    "$@" Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >"$log" 2>&1 &
+    # -noreset: a reset when the last client leaves drops those connecting.
+    "$@" Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >"$log" 2>&1 &
     xvfb=$!
     display=$n
     for _ in $(seq 50); do
-      [[ -S "/tmp/.X11-unix/X$n" ]] && break
+      serving "$n" && return 0
       kill -0 "$xvfb" 2>/dev/null || break
       sleep 0.1
     done
-    [[ -S "/tmp/.X11-unix/X$n" ]] && kill -0 "$xvfb" 2>/dev/null && return 0
     release_display "$claim"
   done
   return 1

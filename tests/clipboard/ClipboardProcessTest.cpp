@@ -150,11 +150,12 @@ class ClipboardProcesses : public ::testing::Test {
     const std::string server = FindOnPath("Xvfb");
     if (server.empty()) GTEST_SKIP() << "Xvfb is not installed (package xvfb): the real X clipboard is not tested";
     // The displays of this suite are :180 to :189; Xvfb says on the pipe
-    // which one it took once it accepts clients, and refuses one in use.
+    // which one it took once it accepts clients, and refuses one in use; it
+    // keeps running between hosts (a reset drops the clients connecting).
     for (int d = 180; d < 190 && display.empty(); ++d) {
       xvfb = std::make_unique<CChild>();
       std::string name = ":" + std::to_string(d);
-      if (xvfb->Start({server, name, "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, {}) &&
+      if (xvfb->Start({server, name, "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"}, {}) &&
           xvfb->ReadLine(10000) == std::to_string(d))
         display = name;
     }
