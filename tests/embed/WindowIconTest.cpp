@@ -76,6 +76,9 @@ TEST(WindowIcons, EveryWindowOfTheInstalledProgramsCarriesThePackagesIcon) {
   for (const char* tool : {"xdotool", "xprop"})
     if (!Have(tool)) GTEST_SKIP() << tool << " (xdotool, x11-utils) is not installed: the windows cannot be read";
   CTempPrefix dir;
+  // The host keeps its recent files and its window's place in the user's
+  // configuration: here a folder of the test's own, not the home's.
+  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   std::string prefix = Install(dir, true);
   ASSERT_FALSE(prefix.empty());
   std::string bin = prefix + "/bin/";
