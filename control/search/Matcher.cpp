@@ -215,8 +215,9 @@ ReplaceScan ScanForReplace(const CByteBuffer& buf, const BYTE* pPattern, int nLe
   // it carries over from block to block.
   long long next = nFirst;
   const BYTE first = pPattern[0], last = pPattern[nLen - 1];
-  // A match at p: recorded; false once the ceiling allows no more.
-  auto take = [&](int p) {
+  // A match at p: recorded; false once the ceiling allows no more. Always
+  // inlined: as a call it cost a fifth of a replace-all of short matches.
+  auto take = [&](int p) __attribute__((always_inline)) {
     scan.matches.push_back(p);
     next = static_cast<long long>(p) + nLen;
     if (maxCount >= 0 && static_cast<long long>(scan.matches.size()) >= maxCount) [[unlikely]] {
