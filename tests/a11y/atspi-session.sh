@@ -13,7 +13,7 @@
 set -u
 
 displays="260 261 262 263 264 265 266 267 268 269"
-source "$(dirname "$0")/../claim-display.sh"
+source "$(dirname "$0")/../x-session.sh"
 
 if [[ "${1:-}" == "--inner" ]]; then
   # Inside the session bus: the accessibility bus, the window manager, the command.
@@ -27,37 +27,15 @@ if [[ "${1:-}" == "--inner" ]]; then
     wait "$wm" "$bus" 2>/dev/null
   }
   trap finish EXIT
-  up=""
-  for _ in $(seq 100); do
-    if dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-         >/dev/null 2>&1; then
-      up=1
-      break
-    fi
-    kill -0 "$bus" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [[ -z "$up" ]]; then
-    echo "atspi-session: the accessibility bus did not come up:" >&2
-    cat "$HOME/at-spi-bus.log" >&2
-    exit 1
-  fi
+  bus_up() {
+    dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+      >/dev/null 2>&1
+  }
+  wait_until 100 "$bus" "$HOME/at-spi-bus.log" "atspi-session: the accessibility bus" bus_up || exit 1
   # A window activated before the window manager runs is not activated at
   # all, and the keys then go nowhere: wait until it manages the screen.
-  up=""
-  for _ in $(seq 300); do
-    if xdotool get_num_desktops >/dev/null 2>&1; then
-      up=1
-      break
-    fi
-    kill -0 "$wm" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [[ -z "$up" ]]; then
-    echo "atspi-session: the window manager did not come up:" >&2
-    cat "$HOME/openbox.log" >&2
-    exit 1
-  fi
+  wm_up() { xdotool get_num_desktops >/dev/null 2>&1; }
+  wait_until 300 "$wm" "$HOME/openbox.log" "atspi-session: the window manager" wm_up || exit 1
   dbus-send --session --type=method_call --dest=org.a11y.Bus /org/a11y/bus \
     org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true
   "$@"

@@ -15,7 +15,7 @@ set -u
 
 user=tolvarime
 displays="120 121 122 123 124 125 126 127 128 129"
-source "$(dirname "$0")/../claim-display.sh"
+source "$(dirname "$0")/../x-session.sh"
 
 if [[ "${1:-}" == "--inner" ]]; then
   # Inside the session bus, as the user: the window manager, fcitx5, then the command.
@@ -31,21 +31,11 @@ if [[ "${1:-}" == "--inner" ]]; then
   }
   trap finish EXIT
   # fcitx5-remote before fcitx5 owns its name would start a second fcitx5.
-  owned=""
-  for _ in $(seq 100); do
-    if dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-         string:org.fcitx.Fcitx5 2>/dev/null | grep -q 'boolean true'; then
-      owned=1
-      break
-    fi
-    kill -0 "$im" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [[ -z "$owned" ]]; then
-    echo "fcitx5-session: fcitx5 did not come up on the session bus:" >&2
-    cat "$HOME/fcitx5.log" >&2
-    exit 1
-  fi
+  owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+      string:org.fcitx.Fcitx5 2>/dev/null | grep -q 'boolean true'
+  }
+  wait_until 100 "$im" "$HOME/fcitx5.log" "fcitx5-session: fcitx5 on the session bus" owned || exit 1
   "$@"
   rc=$?
   [[ $rc -ne 0 ]] && { echo "fcitx5-session: fcitx5's log:" >&2; cat "$HOME/fcitx5.log" >&2; }

@@ -1,9 +1,10 @@
 # Sourced by the test sessions that run Xvfb themselves: a display of their
 # own among those listed, claimed so that sessions of ours that start at once
-# never share one.
+# never share one, and the wait for the session's services.
 #
 #   claim_display CLAIM LOG SCREEN [RUNNER...]   # sets xvfb and display
 #   release_display CLAIM                        # in the session's cleanup
+#   wait_until TRIES PID LOG WHAT COMMAND...     # a service has come up
 #
 # CLAIM names the claim folders (/tmp/CLAIM-N), LOG takes Xvfb's output,
 # SCREEN is Xvfb's WxHxD, and RUNNER (setpriv …) runs Xvfb as another user.
@@ -50,4 +51,20 @@ release_display() {
   [[ -n "$display" ]] && rmdir "/tmp/$1-$display" 2>/dev/null
   xvfb=""
   display=""
+}
+
+# Runs COMMAND every tenth of a second until it succeeds. When the process
+# PID (the service) ends first or the tries run out, it says "WHAT did not
+# come up:" and LOG (the service's output) on stderr and returns 1.
+wait_until() {
+  local tries=$1 pid=$2 log=$3 what=$4
+  shift 4
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$what did not come up:" >&2
+  cat "$log" >&2
+  return 1
 }
