@@ -4,6 +4,7 @@
 // read through the control's interfaces only.
 #include <map>
 
+#include "EditorStates.h"
 #include "HostedCtrl.h"
 #include "ole/InterfacePtr.h"
 #include "ole/OleCommandTarget.h"
@@ -14,21 +15,6 @@
 #include "testkit/MessageBoxRecorder.h"
 
 namespace {
-
-struct State {
-  bool ro, sel, search, undo, redo, noText, clip;
-};
-
-std::string Describe(const State& s) {
-  std::string r = s.ro ? "read-only " : "writable ";
-  r += s.sel ? "selection " : "no-selection ";
-  r += s.search ? "search " : "no-search ";
-  r += s.undo ? "undo " : "";
-  r += s.redo ? "redo " : "";
-  r += s.noText ? "ENCODE_NONE " : "";
-  r += s.clip ? "clipboard-text" : "clipboard-empty";
-  return r;
-}
 
 // Every command of the control's own group; the standard group's seven
 // stand for the same menu items.
@@ -165,14 +151,6 @@ class CommandTarget : public HostedCtrl {
 
   static constexpr UINT IDC_FIND_NEXT_BUTTON = 1024;
 };
-
-std::vector<State> AllStates() {
-  std::vector<State> v;
-  for (int m = 0; m < 128; ++m)
-    v.push_back({(m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0, (m & 16) != 0, (m & 32) != 0,
-                 (m & 64) != 0});
-  return v;
-}
 
 TEST_F(CommandTarget, EachCommandIsEnabledExactlyWhenItsMenuItemIs) {
   int nEnabled = 0, nGreyed = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 
+#include "EditorStates.h"
 #include "HostedCtrl.h"
 #include "res/TolvarRes.h"
 #include "shell/TolvarModule.h"
@@ -12,30 +13,6 @@
 #include "testkit/MessageBoxRecorder.h"
 
 namespace {
-
-struct State {
-  bool ro, sel, search, undo, redo, noText, clip;
-};
-
-std::string Describe(const State& s) {
-  std::string r;
-  r += s.ro ? "read-only " : "writable ";
-  r += s.sel ? "selection " : "no-selection ";
-  r += s.search ? "search " : "no-search ";
-  r += s.undo ? "undo " : "";
-  r += s.redo ? "redo " : "";
-  r += s.noText ? "ENCODE_NONE " : "";
-  r += s.clip ? "clipboard-text" : "clipboard-empty";
-  return r;
-}
-
-std::vector<State> AllStates() {
-  std::vector<State> v;
-  for (int m = 0; m < 128; ++m)
-    v.push_back({(m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0, (m & 16) != 0, (m & 32) != 0,
-                 (m & 64) != 0});
-  return v;
-}
 
 // The menu as the user sees it, what a screen reader is told of each item
 // (its name without the key, the key as its binding), and when it is enabled.
