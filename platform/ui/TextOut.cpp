@@ -174,6 +174,17 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR s, int n, LPSIZE sz) {
   return TRUE;
 }
 
+namespace {
+// A character's widths from its ink: the space before it, the ink, the rest
+// of its cell (a character without ink is all space after).
+void CharABC(GdiObj* f, const Glyph& glyph, LPABC abc) {
+  const GlyphInk ink = InkOf(f, glyph);
+  abc->abcA = ink.any ? ink.left : 0;
+  abc->abcB = ink.any ? static_cast<UINT>(ink.right - ink.left) : 0;
+  abc->abcC = glyph.width - abc->abcA - static_cast<int>(abc->abcB);
+}
+}  // namespace
+
 BOOL GetCharABCWidthsA(HDC hdc, UINT first, UINT last, LPABC abc) {
   DC* d = DCOf(hdc);
   if (!d || !abc || first > last) return FALSE;
@@ -183,11 +194,7 @@ BOOL GetCharABCWidthsA(HDC hdc, UINT first, UINT last, LPABC abc) {
     const char bytes[2] = {static_cast<char>(code > 0xFF ? code >> 8 : code), static_cast<char>(code)};
     Glyphs g;
     Layout(f, bytes, code > 0xFF ? 2 : 1, 0, g);
-    const Glyph& glyph = g.front();
-    const GlyphInk ink = InkOf(f, glyph);
-    abc->abcA = ink.any ? ink.left : 0;
-    abc->abcB = ink.any ? static_cast<UINT>(ink.right - ink.left) : 0;
-    abc->abcC = glyph.width - abc->abcA - static_cast<int>(abc->abcB);
+    CharABC(f, g.front(), abc);
     if (code == last) break;  // last may be the largest UINT
   }
   return TRUE;
@@ -210,11 +217,7 @@ BOOL GetCharABCWidthsW(HDC hdc, UINT first, UINT last, LPABC abc) {
     }
     Glyphs g;
     LayoutWide(f, units, n, 0, nullptr, g);
-    const Glyph& glyph = g.front();
-    const GlyphInk ink = InkOf(f, glyph);
-    abc->abcA = ink.any ? ink.left : 0;
-    abc->abcB = ink.any ? static_cast<UINT>(ink.right - ink.left) : 0;
-    abc->abcC = glyph.width - abc->abcA - static_cast<int>(abc->abcB);
+    CharABC(f, g.front(), abc);
     if (code == last) break;
   }
   return TRUE;
