@@ -103,16 +103,10 @@ BOOL CheckInstallFolder(HWND hDlg) {
   // A folder typed as a Linux path is the folder it names, in the Windows
   // form the platform gives it ("Z:\home\..."): every path is built from
   // InstallDir with a backslash and a name, which a native path would take as
-  // part of a file name. A native name with a backslash has no such form.
-  if (dir[0] && dir[1] == ':') {
-    // A drive letter that is no letter ("1:"): no folder of any drive.
-    if (!IsWindowsPath(dir)) return Refuse(hDlg, kBadFolder);
-  } else {
-    if (std::strchr(dir, '\\')) return Refuse(hDlg, kBadFolder);
-    std::string windows = PathToWindows(Cp932ToUtf8(dir));
-    if (windows.size() >= sizeof dir) return Refuse(hDlg, kBadFolder);
-    std::strcpy(dir, windows.c_str());
-  }
+  // part of a file name.
+  std::string windows = TypedFolderToWindows(dir);
+  if (windows.empty() || windows.size() >= sizeof dir) return Refuse(hDlg, kBadFolder);
+  std::strcpy(dir, windows.c_str());
   // The last character, not the last byte: a double-byte character's second
   // byte may be 0x5C, the code of the backslash.
   size_t len = std::strlen(dir);

@@ -322,3 +322,13 @@ std::string PathToWindows(const std::string& nativePath) {
   if (out.size() == 2) out += "\\";
   return out;
 }
+
+std::string TypedFolderToWindows(const std::string& typed) {
+  if (typed.size() >= 2 && typed[1] == ':') return IsWindowsPath(typed.c_str()) ? typed : std::string();
+  if (typed.empty()) return std::string();
+  for (size_t i = 0; i < typed.size(); ++i) {
+    if (IsCp932LeadByte(static_cast<unsigned char>(typed[i])) && i + 1 < typed.size()) ++i;
+    else if (typed[i] == '\\') return std::string();
+  }
+  return PathToWindows(Cp932ToUtf8(typed));
+}

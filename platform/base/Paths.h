@@ -54,3 +54,10 @@ BOOL WidePathOfNative(const std::string& native, std::u16string* pWide);
 // A native path (absolute or relative to the current folder) in Windows form,
 // on the drive whose folder holds it (Z: for anything else).
 std::string PathToWindows(const std::string& nativePath);
+// Ours: a folder as a user types it (code page 932), in Windows form:
+// "X:..." as it is, a native path (a Linux one) as PathToWindows gives it.
+// Empty when it names no folder a path could lead to: a drive letter that is
+// no letter, or a native name holding a backslash character, which every
+// path built from the folder with "\\" and a name would split. (A trail byte
+// 0x5C is part of its character, no backslash.)
+std::string TypedFolderToWindows(const std::string& typed);

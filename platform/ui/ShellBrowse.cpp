@@ -73,15 +73,11 @@ std::string FieldText(HWND hDlg) {
   return s;
 }
 
-// A folder as typed, in Windows form: a native path (a Linux one) is the
-// folder the platform's mapping names. Empty when it names no folder a path
-// could lead to (a drive letter that is no letter, a native name holding a
-// backslash).
+// A folder as typed, without the blanks after it, in Windows form (empty
+// when it names no folder).
 std::string WindowsFormOf(std::string text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-  if (text.size() >= 2 && text[1] == ':') return IsWindowsPath(text.c_str()) ? text : std::string();
-  if (text.empty() || text.find('\\') != std::string::npos) return std::string();
-  return PathToWindows(Cp932ToUtf8(text));
+  return TypedFolderToWindows(text);
 }
 
 bool IsFolder(const std::string& windowsPath) {

@@ -45,6 +45,31 @@ TEST(Paths, WindowsAndNativeRoundTrip) {
   EXPECT_NE(GetMappedDrives() & (1u << 25), 0u);
 }
 
+// A folder as a user types it, in the Windows form every path is built on.
+TEST(Paths, ATypedFolderInWindowsForm) {
+  CTempPrefix prefix;
+  const struct {
+    const char* what;
+    std::string typed, windows;
+  } cases[] = {
+      {"a Windows path as it is", "C:\\Program Files\\Pelmora", "C:\\Program Files\\Pelmora"},
+      {"a bare drive", "C:", "C:"},
+      {"a drive letter that is no letter", "1:\\x", ""},
+      {"a Linux path onto its drive", prefix.Path() + "/drive_c/Linux", "C:\\Linux"},
+      {"a Linux path elsewhere", "/srv/pelmora", "Z:\\srv\\pelmora"},
+      // ソ and 表 end in 0x5C, the backslash's code, as their second byte.
+      {"a Linux name with 0x5C trail bytes", "/srv/\x83\x5C\x83\x74\x83\x67\x95\x5C",
+       "Z:\\srv\\\x83\x5C\x83\x74\x83\x67\x95\x5C"},
+      {"a Linux name holding a backslash", "/srv/a\\b", ""},
+      {"a backslash after a double-byte character", "/srv/\x83\x5C\\b", ""},
+      {"nothing", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(TypedFolderToWindows(c.typed), c.windows);
+  }
+}
+
 TEST(GlobalMem, LockResizeAndFailure) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16);
   ASSERT_NE(h, nullptr);

@@ -320,6 +320,8 @@ TEST_F(GalverinTest, AFolderInEveryFormGetsTheFilesInsideIt) {
       {"a Linux path with a slash", apps + U8(u8"/ペルモラ/"), zApps + "\\\x83\x79\x83\x8B\x83\x82\x83\x89",
        apps + U8(u8"/ペルモラ")},
       {"a Linux path onto drive C", prefix.Path() + "/drive_c/Linux", "C:\\Linux", prefix.Path() + "/drive_c/Linux"},
+      {"a Linux path with 0x5C trail bytes", apps + U8(u8"/ソフト表"), zApps + "\\\x83\x5C\x83\x74\x83\x67\x95\x5C",
+       apps + U8(u8"/ソフト表")},
   };
   const std::string regBefore = RegistryText();
   for (const FolderForm& c : cases) {
