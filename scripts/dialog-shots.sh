@@ -8,6 +8,9 @@
 # Needs xvfb, openbox (for the frames), xdotool, imagemagick and qt6ct.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The display claim and the wait for the window manager, as the tests do.
+# shellcheck source=../tests/x-session.sh
+source "$root/tests/x-session.sh"
 build="${1:-$root/build}"
 out="${2:-$PWD}"
 num="${3:-175}"
@@ -16,6 +19,7 @@ tmp="$(mktemp -d)"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  release_display tolvar-shots-display
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -25,11 +29,15 @@ mkdir -p "$tmp/config/qt6ct"
 printf '[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\nstyle=Fusion\n' \
   > "$tmp/config/qt6ct/qt6ct.conf"
 
-Xvfb ":$num" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & pids+=($!)
-export DISPLAY=":$num"
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+displays="$num"
+if ! claim_display tolvar-shots-display /dev/null 1024x768x24; then
+  echo "dialog-shots: display :$num is in use (give another number)" >&2
+  exit 1
+fi
+export DISPLAY=":$display"
 openbox 2>/dev/null & pids+=($!)
-sleep 1
+wm_up() { xdotool get_num_desktops >/dev/null 2>&1; }
+wait_until 100 "${pids[-1]}" /dev/null "dialog-shots: the window manager" wm_up
 
 # shot NAME [ENV...]: the host in script mode opens the data and the find
 # dialog (Ctrl+F); the dialog's window with its frame is captured.

@@ -5,6 +5,9 @@
 # Needs xvfb, openbox (a window manager, for the captions), xdotool, imagemagick.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The display claim and the wait for the window manager, as the tests do.
+# shellcheck source=../tests/x-session.sh
+source "$root/tests/x-session.sh"
 build="${1:-$root/build}"
 out="${2:-$PWD}"
 num="${3:-170}"
@@ -13,6 +16,7 @@ prefix="$(mktemp -d)"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  release_display tolvar-shots-display
   rm -rf "$prefix"
 }
 trap cleanup EXIT
@@ -22,11 +26,15 @@ mkdir -p "$dir"
 cp "$build/bin/_Dornelz.exe" "$dir/"
 printf '[APP_INFO]\r\nName="Pelmora"\r\n[FILES]\r\nFile0="C:\\Program Files\\Pelmora\\_Dornelz.exe"\r\nFile1="C:\\Program Files\\Pelmora\\_Dornelk.dat"\r\n[FOLDERS]\r\nFolder0="C:\\Program Files\\Pelmora"\r\n' > "$dir/_Dornelk.dat"
 
-Xvfb ":$num" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & pids+=($!)
-export DISPLAY=":$num"
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+displays="$num"
+if ! claim_display tolvar-shots-display /dev/null 1024x768x24; then
+  echo "uninstaller-shots: display :$num is in use (give another number)" >&2
+  exit 1
+fi
+export DISPLAY=":$display"
 openbox 2>/dev/null & pids+=($!)
-sleep 1
+wm_up() { xdotool get_num_desktops >/dev/null 2>&1; }
+wait_until 100 "${pids[-1]}" /dev/null "uninstaller-shots: the window manager" wm_up
 QT_QPA_PLATFORM=xcb "$dir/_Dornelz.exe" & app=$!
 pids+=($app)
 sleep 2

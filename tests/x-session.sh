@@ -9,7 +9,7 @@
 # CLAIM names the claim folders (/tmp/CLAIM-N), LOG takes Xvfb's output,
 # SCREEN is Xvfb's WxHxD, and RUNNER (setpriv …) runs Xvfb as another user.
 # $displays lists the numbers to try. claim_display returns 1 when none was
-# free, leaving xvfb and display empty.
+# free, leaving xvfb and display empty. The functions hold under set -e.
 
 xvfb=""
 display=""
@@ -18,7 +18,7 @@ display=""
 # its own. A server that another program started on the same number at the
 # same moment has the socket too, and ours then ends for want of the lock.
 serving() {
-  [[ -S "/tmp/.X11-unix/X$1" ]] && [[ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" == "$xvfb" ]] &&
+  [[ -S "/tmp/.X11-unix/X$1" ]] && [[ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock")" == "$xvfb" ]] &&
     kill -0 "$xvfb" 2>/dev/null
 }
 
@@ -47,8 +47,11 @@ claim_display() {
 }
 
 release_display() {
-  [[ -n "$xvfb" ]] && { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; }
-  [[ -n "$display" ]] && rmdir "/tmp/$1-$display" 2>/dev/null
+  if [[ -n "$xvfb" ]]; then
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  fi
+  [[ -z "$display" ]] || rmdir "/tmp/$1-$display" 2>/dev/null || true
   xvfb=""
   display=""
 }
