@@ -103,9 +103,12 @@ void RemoveStaleTemps(int dfd) {
     struct stat st, now;
     char value[128];
     ssize_t n = ::fgetxattr(fd, kMarkAttr, value, sizeof value);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || n != static_cast<ssize_t>(mark.size()) ||
-        std::memcmp(value, mark.data(), mark.size()) != 0)
-      continue;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    bool marked = n == static_cast<ssize_t>(mark.size()) && std::memcmp(value, mark.data(), mark.size()) == 0;
+    // An unpacking killed between making its scratch file and marking it
+    // leaves it empty and unmarked; nothing is lost with an empty one, and an
+    // unpacking that made it is not yet past its own check (UnpackScratch).
+    if (!marked && !(IsUnpackTempName(e->d_name) && st.st_size == 0)) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) continue;  // still in use
     // Only as long as the name still leads to the file that was checked.
     if (::fstatat(dfd, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&

@@ -115,6 +115,37 @@ void RemoveStaleScratch(const std::string& folder) {
   close(dfd);
 }
 
+// A named scratch file in the folder, locked and marked: *pLockFd holds the
+// lock until the file has its name, past libmspack's own opening by name (-1
+// where the file system has no locks). Another unpacking's sweep may take an
+// empty unmarked one away before it is locked; then the name no longer leads
+// to the file and a fresh one is made.
+bool UnpackScratch(const std::string& folder, std::string* pScratch, int* pLockFd, DWORD* pError) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string scratch = (folder.empty() ? std::string("./") : folder) + ".cabXXXXXX";
+    int fd = mkstemp(scratch.data());
+    if (fd < 0) {
+      *pError = ErrorFromErrno(errno);
+      return false;
+    }
+    // Without a lock (a file system without them) it goes on unmarked, as
+    // before; what matters is that the name is still this file's.
+    int lockFd = tolvar_fs::MarkTempInUse(fd);
+    struct stat mine, named;
+    bool ours = fstat(fd, &mine) == 0 && lstat(scratch.c_str(), &named) == 0 && mine.st_ino == named.st_ino &&
+                mine.st_dev == named.st_dev;
+    close(fd);
+    if (ours) {
+      *pScratch = scratch;
+      *pLockFd = lockFd;
+      return true;
+    }
+    if (lockFd >= 0) close(lockFd);
+  }
+  *pError = ERROR_SHARING_VIOLATION;
+  return false;
+}
+
 // Unpacks one file to the target (Windows form or native); the error or 0.
 DWORD Unpack(mscab_decompressor* cabd, mscabd_file* file, LPCSTR target) {
   std::string native;
@@ -123,12 +154,9 @@ DWORD Unpack(mscab_decompressor* cabd, mscabd_file* file, LPCSTR target) {
   std::string folder = native.substr(0, native.find_last_of('/') + 1);
   RemoveStaleScratch(folder);
   if (UnpackUnnamed(cabd, file, folder, native, &error)) return error;
-  std::string scratch = (folder.empty() ? std::string("./") : folder) + ".cabXXXXXX";
-  int fd = mkstemp(scratch.data());
-  if (fd < 0) return ErrorFromErrno(errno);
-  // Held until the file has its name, past libmspack's own opening by name.
-  int lockFd = tolvar_fs::MarkTempInUse(fd);
-  close(fd);
+  std::string scratch;
+  int lockFd = -1;
+  if (!UnpackScratch(folder, &scratch, &lockFd, &error)) return error;
   errno = 0;
   int err = cabd->extract(cabd, file, scratch.c_str());
   if (err != MSPACK_ERR_OK) {

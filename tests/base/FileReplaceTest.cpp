@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -371,6 +372,26 @@ TEST_F(FileReplaceLeftovers, OnlyMarkedFilesOfThisMachineThatNoSaveUsesGo) {
   ASSERT_TRUE(Save(dir / "other.bin", "y"));
   EXPECT_EQ(Leftovers(dir.Path()), (std::set<std::string>{"tlv1.TMP", "tlv12345.TMP", "tlv2.TMP"}));
   EXPECT_EQ(ReadNativeFile(dir / "tlv1.TMP"), "look-alike");
+}
+
+TEST_F(FileReplaceLeftovers, AnUnpackingKilledBeforeItsMarkLeavesAnEmptyFileThatGoesToo) {
+  // Between mkstemp and the mark a kill leaves the scratch file empty and
+  // unmarked. Such an empty file goes; one with data, one in use or a save's
+  // name stays, since only a mark tells those apart from the user's own.
+  WriteNativeFile(dir / ".cabAbC123", "");
+  WriteNativeFile(dir / ".cabXyZ789", "user data");
+  WriteNativeFile(dir / ".cabQwE456", "");
+  WriteNativeFile(dir / ".cabshort", "");
+  WriteNativeFile(dir / "tlv1.TMP", "");
+  int held = ::open((dir / ".cabQwE456").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // an unpacking that is about to mark it
+  RemoveLeftoverTempFiles(dir.Path().c_str());
+  EXPECT_EQ(Names(dir.Path()),
+            (std::set<std::string>{"kept.bin", ".cabXyZ789", ".cabQwE456", ".cabshort", "tlv1.TMP"}));
+  ::close(held);
+  RemoveLeftoverTempFiles(dir.Path().c_str());
+  EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"kept.bin", ".cabXyZ789", ".cabshort", "tlv1.TMP"}));
 }
 
 }  // namespace
