@@ -60,12 +60,15 @@ TEST(DesktopFiles, TheMenuEntryNamesTheHostByNameInEnglishAndJapanese) {
   for (const std::string& word : {std::string("hex;"), std::string("binary;"), U8(u8"バイナリ;"), U8(u8"16進;")})
     EXPECT_NE(EntryValue(entry, "Keywords[ja]").find(word), std::string::npos) << word;
 
-  // What a desktop runs: the command with the moved prefix's programs on PATH.
+  // What a desktop runs: the command with the moved prefix's programs on PATH
+  // (and a configuration folder of the test's own: the host keeps its recent
+  // files and its window's place there).
   std::string data = dir / "data.bin";
   WriteNativeFile(data, "abc");
   std::string exec = EntryValue(entry, "Exec");
   exec.replace(exec.find("%f"), 2, Quoted(data) + " --quit-after 300");
-  Ran run = Sh("PATH=" + Quoted(prefix + "/bin") + ":\"$PATH\" TOLVAR_PREFIX=" + Quoted(dir / "p") + " " + exec);
+  Ran run = Sh("PATH=" + Quoted(prefix + "/bin") + ":\"$PATH\" TOLVAR_PREFIX=" + Quoted(dir / "p") +
+               " XDG_CONFIG_HOME=" + Quoted(dir / "config") + " " + exec);
   EXPECT_EQ(run.code, 0) << run.err;
 
   if (!Have("desktop-file-validate"))
