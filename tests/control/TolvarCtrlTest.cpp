@@ -12,6 +12,8 @@ namespace {
 
 class TolvarCtrlTest : public ::testing::Test {
  protected:
+  // The type information is looked up in the registry: the test's own.
+  CTempPrefix m_prefix;
   void SetUp() override {
     m_p = new CTolvarCtrl;
     ASSERT_EQ(m_p->InitNew(), S_OK);
