@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "FuzzSupport.h"
+#include "RegistryFuzz.h"
 #include "RegistryWalk.h"
 
 using namespace tolvar_regtext;
@@ -33,14 +34,8 @@ bool Export(std::string* text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzFolder();  // the registry of a private prefix
   Empty();
-  std::istringstream in(Text(data, size));
   std::vector<Op> ops;
-  try {
-    ops = Parse(in);
-  } catch (const TextError& e) {
-    FUZZ_CHECK(std::string(e.what()).compare(0, 5, "line ") == 0);
-    return 0;
-  }
+  if (!ParseFuzzText(data, size, &ops)) return 0;
   // As the tool does: the changes up to the first the registry refuses.
   for (const Op& op : ops)
     if (Apply(op) != ERROR_SUCCESS) break;

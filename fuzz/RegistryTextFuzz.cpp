@@ -3,19 +3,14 @@
 #include <sstream>
 
 #include "FuzzSupport.h"
+#include "RegistryFuzz.h"
 #include "RegistryText.h"
 
 using namespace tolvar_regtext;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::istringstream in(Text(data, size));
   std::vector<Op> ops;
-  try {
-    ops = Parse(in);
-  } catch (const TextError& e) {
-    FUZZ_CHECK(std::string(e.what()).compare(0, 5, "line ") == 0);
-    return 0;
-  }
+  if (!ParseFuzzText(data, size, &ops)) return 0;
   for (const Op& op : ops) {
     if (op.kind != Op::SetValue) continue;
     std::string key, line, why;
