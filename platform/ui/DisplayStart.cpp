@@ -28,9 +28,18 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
     g_held->push_back({type, context.category ? context.category : "", text});
     return;
   }
-  // Qt's own account (which plugins exist, reinstalling) does not help here.
+  // Qt's own account (which plugins exist, reinstalling) does not help here;
+  // the first thing it said while starting (which display it could not
+  // reach, a library the plugin lacks) does, on the same line.
   std::string line = (g_program.empty() ? program_invocation_short_name : g_program.c_str());
-  line += ": no display to show the window on (DISPLAY is not set or nobody serves it)";
+  line += ": no display to show the window on (DISPLAY is not set or nobody serves it";
+  if (!g_held->empty()) {
+    std::string first = g_held->front().text.toStdString();
+    first = first.substr(0, first.find('\n'));
+    while (!first.empty() && first.back() == ' ') first.pop_back();
+    if (!first.empty()) line += "; Qt: " + first;
+  }
+  line += ")";
   if (!g_withoutDisplay.empty()) line += "; " + g_withoutDisplay;
   line += '\n';
   std::fputs(line.c_str(), stderr);

@@ -14,10 +14,12 @@ TEST(HostNoDisplay, SaysItNeedsADisplayInOneLineAndExitsWithOne) {
     const char* what;
     const char* shell;
     const char* args;
+    const char* named;  // what the line names of Qt's reason, if anything
   } cases[] = {
-      {"no display at all", "unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM; ", ""},
-      {"a display nobody serves", "unset WAYLAND_DISPLAY QT_QPA_PLATFORM; export DISPLAY=:319.7; ", ""},
-      {"a script asked to run on X11", "unset DISPLAY WAYLAND_DISPLAY; export QT_QPA_PLATFORM=xcb; ", "--script -"},
+      {"no display at all", "unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM; ", "", nullptr},
+      {"a display nobody serves", "unset WAYLAND_DISPLAY QT_QPA_PLATFORM; export DISPLAY=:319.7; ", "", ":319.7"},
+      {"a script asked to run on X11", "unset DISPLAY WAYLAND_DISPLAY; export QT_QPA_PLATFORM=xcb; ", "--script -",
+       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -27,6 +29,9 @@ TEST(HostNoDisplay, SaysItNeedsADisplayInOneLineAndExitsWithOne) {
     EXPECT_EQ(r.err.rfind("tolvar-host: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("display"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << r.err;
+    if (c.named) {
+      EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    }
     EXPECT_TRUE(r.lines.empty());
   }
   // Headless, the same environment is no obstacle.
