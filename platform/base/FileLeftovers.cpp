@@ -58,13 +58,6 @@ bool IsUnpackTempName(const char* name) {
   return true;
 }
 
-struct FdCloser {
-  int fd;
-  ~FdCloser() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 }  // namespace
 
 namespace tolvar_fs {

@@ -20,6 +20,7 @@
 #include "testkit/FileFaults.h"
 
 using tolvar_fs::FailErrno;
+using tolvar_fs::FdCloser;
 using tolvar_fs::FollowLinks;
 using tolvar_fs::FollowLinksChecked;
 using tolvar_fs::MarkTempInUse;
@@ -77,13 +78,6 @@ namespace {
 
 std::atomic<bool> g_unnamedTemps{true};
 std::atomic<void (*)()> g_beforeRename{nullptr};
-
-struct FdCloser {
-  int fd;
-  ~FdCloser() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 // Gives the unnamed file open as fd a name in the folder dfd; errno or 0.
 int LinkUnnamed(int fd, int dfd, const std::string& name) {

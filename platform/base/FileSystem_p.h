@@ -1,6 +1,7 @@
 // What the file-system sources share, inside this folder only.
 #pragma once
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -8,6 +9,14 @@
 #include "base/WinTypes.h"
 
 namespace tolvar_fs {
+
+// Closes a descriptor (-1: none) at the end of its scope.
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 
 // Sets the last error from an errno value; FALSE.
 BOOL FailErrno(int err);
