@@ -111,14 +111,17 @@ void RemoveStaleTemps(int dfd) {
   ::closedir(dir);
 }
 
+void RemoveStaleTemps(const std::string& folder) {
+  int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  RemoveStaleTemps(dfd);
+  ::close(dfd);
+}
+
 }  // namespace tolvar_fs
 
 void RemoveLeftoverTempFiles(LPCSTR lpFolder) {
   std::string native;
   DWORD err = 0;
-  if (!lpFolder || !NativePathOf(lpFolder, &native, &err)) return;
-  int dfd = ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return;
-  tolvar_fs::RemoveStaleTemps(dfd);
-  ::close(dfd);
+  if (lpFolder && NativePathOf(lpFolder, &native, &err)) tolvar_fs::RemoveStaleTemps(native);
 }

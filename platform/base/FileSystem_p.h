@@ -49,5 +49,7 @@ void UnmarkTemp(int lockFd);
 // Removes the marked temporary files of this machine in the folder dfd whose
 // lock nobody holds.
 void RemoveStaleTemps(int dfd);
+// The same for a native folder (empty: the current one).
+void RemoveStaleTemps(const std::string& folder);
 
 }  // namespace tolvar_fs

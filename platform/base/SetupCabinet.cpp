@@ -106,15 +106,6 @@ bool UnpackUnnamed(mscab_decompressor* cabd, mscabd_file* file, const std::strin
   return true;
 }
 
-// What killed unpackings (and saves) left in the folder, on a file system
-// without unnamed files.
-void RemoveStaleScratch(const std::string& folder) {
-  int dfd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return;
-  tolvar_fs::RemoveStaleTemps(dfd);
-  close(dfd);
-}
-
 // A named scratch file in the folder, locked and marked: *pLockFd holds the
 // lock until the file has its name, past libmspack's own opening by name (-1
 // where the file system has no locks). Another unpacking's sweep may take an
@@ -152,7 +143,9 @@ DWORD Unpack(mscab_decompressor* cabd, mscabd_file* file, LPCSTR target) {
   DWORD error = NO_ERROR;
   if (!*target || !NativePathOf(target, &native, &error)) return error ? error : ERROR_INVALID_NAME;
   std::string folder = native.substr(0, native.find_last_of('/') + 1);
-  RemoveStaleScratch(folder);
+  // What killed unpackings (and saves) left in the folder, on a file system
+  // without unnamed files.
+  tolvar_fs::RemoveStaleTemps(folder);
   if (UnpackUnnamed(cabd, file, folder, native, &error)) return error;
   std::string scratch;
   int lockFd = -1;
