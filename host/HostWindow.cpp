@@ -22,7 +22,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "DataInspector.h"
+#include "ValuePanel.h"
 #include "DispCall.h"
 #include "EditCommands.h"
 #include "HostForm.h"
@@ -87,8 +87,8 @@ class CHostWindow : public QMainWindow {
  private:
   void BuildMenus();
   void BuildEditMenu(QMenu* edit);
-  // The data inspector's dock and the status bar, which follow the control.
-  void BuildInspector();
+  // The value panel's dock and the status bar, which follow the control.
+  void BuildValuePanel();
   void ShowStatus(const HostViewState& s);
   void FillRecentMenu();
   void PlaceWindow();
@@ -119,8 +119,8 @@ class CHostWindow : public QMainWindow {
   std::vector<QAction*> m_editActions;  // in the order of HostEditCommands()
   QTimer m_titleTimer;
   CPrimarySelection m_primary;
-  CDataInspector* m_inspector = nullptr;
-  QDockWidget* m_inspectorDock = nullptr;
+  CValuePanel* m_valuePanel = nullptr;
+  QDockWidget* m_valueDock = nullptr;
   QLabel* m_status[4] = {};
 };
 
@@ -142,7 +142,7 @@ bool CHostWindow::Start(std::string* pError) {
   m_form.ShowWindow(SW_SHOW);
   setCentralWidget(formWidget);
   formWidget->show();
-  BuildInspector();
+  BuildValuePanel();
   BuildMenus();
   // A file dropped anywhere on the window (the form's widgets take none).
   setAcceptDrops(true);
@@ -152,7 +152,7 @@ bool CHostWindow::Start(std::string* pError) {
     if (m_form.GetUserMode()) m_primary.Update();
     // The typing mode changes with no event of the control's, and so does
     // an encoding set in the property dialog.
-    m_inspector->Refresh();
+    m_valuePanel->Refresh();
   });
   m_titleTimer.start(250);
   UpdateTitle();
@@ -167,8 +167,8 @@ void CHostWindow::PlaceWindow() {
   QByteArray saved = HostSettings().value(kGeometryKey).toByteArray();
   restoreState(HostSettings().value(kStateKey).toByteArray());
   if (saved.isEmpty() || !restoreGeometry(saved)) {
-    // The form's usual size, with the inspector beside it and the status bar below.
-    QSize size = QSize(760 + (!m_inspectorDock->isHidden() ? m_inspectorDock->sizeHint().width() : 0),
+    // The form's usual size, with the panel beside it and the status bar below.
+    QSize size = QSize(760 + (!m_valueDock->isHidden() ? m_valueDock->sizeHint().width() : 0),
                        480 + statusBar()->sizeHint().height())
                      .boundedTo(avail.size());
     resize(size);
@@ -211,8 +211,8 @@ void CHostWindow::BuildMenus() {
   file->addAction(tr("E&xit"), this, [this] { close(); })->setShortcut(Qt::CTRL | Qt::Key_Q);
   BuildEditMenu(menuBar()->addMenu(tr("&Edit")));
   BuildViewMenu(
-      menuBar()->addMenu(tr("&View")), [this] { return m_form.Control(); }, m_inspectorDock->toggleViewAction(),
-      [this](const std::string& err) { Fail(err); }, [this] { m_inspector->Refresh(); });
+      menuBar()->addMenu(tr("&View")), [this] { return m_form.Control(); }, m_valueDock->toggleViewAction(),
+      [this](const std::string& err) { Fail(err); }, [this] { m_valuePanel->Refresh(); });
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   help->addAction(tr("Tolvar &Help"), this, [this] { OnHelp(); })->setShortcut(Qt::Key_F1);
   help->addSeparator();
@@ -256,20 +256,21 @@ void CHostWindow::BuildEditMenu(QMenu* edit) {
   connect(m_designAction, &QAction::toggled, this, [this](bool on) { OnDesignMode(on); });
 }
 
-void CHostWindow::BuildInspector() {
-  m_inspector = new CDataInspector(&m_form);
-  m_inspectorDock = new QDockWidget(tr("Data Inspector"), this);
-  m_inspectorDock->setObjectName(QStringLiteral("DataInspector"));
-  m_inspectorDock->setWidget(m_inspector);
-  m_inspectorDock->toggleViewAction()->setText(tr("Data &Inspector"));
-  addDockWidget(Qt::RightDockWidgetArea, m_inspectorDock);
+void CHostWindow::BuildValuePanel() {
+  m_valuePanel = new CValuePanel(&m_form);
+  m_valueDock = new QDockWidget(tr("Data Inspector"), this);
+  // The name the saved window state knows the dock by.
+  m_valueDock->setObjectName(QStringLiteral("DataInspector"));
+  m_valueDock->setWidget(m_valuePanel);
+  m_valueDock->toggleViewAction()->setText(tr("Data &Inspector"));
+  addDockWidget(Qt::RightDockWidgetArea, m_valueDock);
   for (QLabel*& l : m_status) {
     l = new QLabel;
     l->setContentsMargins(4, 0, 12, 0);
     statusBar()->addWidget(l);
   }
-  m_inspector->SetOnRefresh([this](const HostViewState& s) { ShowStatus(s); });
-  ShowStatus(m_inspector->State());
+  m_valuePanel->SetOnRefresh([this](const HostViewState& s) { ShowStatus(s); });
+  ShowStatus(m_valuePanel->State());
 }
 
 void CHostWindow::ShowStatus(const HostViewState& s) {

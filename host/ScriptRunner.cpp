@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "DataInspector.h"
+#include "ValuePanel.h"
 #include "DispCall.h"
 #include "EditCommands.h"
 #include "HostForm.h"
@@ -78,7 +78,7 @@ json CScriptRunner::Execute(const json& cmd) {
   }
   if (name == "editmenu") return EditMenu(cmd);
   if (name == "viewmenu") return ViewMenu(cmd);
-  if (name == "inspector") return Inspector();
+  if (name == "inspector") return ValuePanelRows();
   if (name == "tick") {
     const json* ms = nullptr;
     if (!Field(cmd, "ms", json::value_t::number_integer, &ms, &err)) return Error(err);
@@ -224,7 +224,7 @@ json CScriptRunner::ViewMenu(const json& cmd) {
   }
   if (whole && !SetWholeCharSearch(control, whole->get<bool>(), &err)) return Error(err);
   // As the window's menu does: the control says nothing of a new encoding.
-  if (m_pInspector) m_pInspector->Refresh();
+  if (m_pValuePanel) m_pValuePanel->Refresh();
   UiPumpMessages();
   HostEncoding now;
   BOOL on = FALSE;
@@ -232,12 +232,12 @@ json CScriptRunner::ViewMenu(const json& cmd) {
   return json{{"ok", true}, {"encoding", EncodingScriptName(now)}, {"wholechars", on != FALSE}};
 }
 
-// The data inspector's rows and the status bar's texts as they stand.
-json CScriptRunner::Inspector() {
-  if (!m_pInspector) m_pInspector = std::make_unique<CDataInspector>(m_pForm);
+// The value panel's rows and the status bar's texts as they stand.
+json CScriptRunner::ValuePanelRows() {
+  if (!m_pValuePanel) m_pValuePanel = std::make_unique<CValuePanel>(m_pForm);
   UiPumpMessages();
   json answer = {{"ok", true}};
-  json shown = m_pInspector->Describe();
+  json shown = m_pValuePanel->Describe();
   for (auto it = shown.begin(); it != shown.end(); ++it) answer[it.key()] = it.value();
   return answer;
 }

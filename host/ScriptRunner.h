@@ -8,7 +8,7 @@
 #include <string>
 
 class CHostForm;
-class CDataInspector;
+class CValuePanel;
 
 class CScriptRunner {
  public:
@@ -35,12 +35,12 @@ class CScriptRunner {
   nlohmann::ordered_json Cells(const nlohmann::ordered_json& cmd);
   nlohmann::ordered_json EditMenu(const nlohmann::ordered_json& cmd);
   nlohmann::ordered_json ViewMenu(const nlohmann::ordered_json& cmd);
-  nlohmann::ordered_json Inspector();
+  nlohmann::ordered_json ValuePanelRows();
 
   CHostForm* m_pForm;
   std::ostream& m_out;
   bool m_bRecording = false;
-  // The data inspector, made by the first "inspector" command; from then on
+  // The value panel, made by the first "inspector" command; from then on
   // it follows the control's events as the window's does.
-  std::unique_ptr<CDataInspector> m_pInspector;
+  std::unique_ptr<CValuePanel> m_pValuePanel;
 };

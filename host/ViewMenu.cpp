@@ -104,7 +104,7 @@ BOOL SetWholeCharSearch(IDispatch* pControl, BOOL bOn, std::string* pError) {
   return Put(pControl, "SearchWholeChars", COleVariant(static_cast<LONG>(bOn ? -1 : 0), VT_BOOL), pError);
 }
 
-void BuildViewMenu(QMenu* menu, std::function<IDispatch*()> control, QAction* inspector,
+void BuildViewMenu(QMenu* menu, std::function<IDispatch*()> control, QAction* valuePanel,
                    std::function<void(const std::string&)> fail, std::function<void()> changed) {
   QMenu* encodings = menu->addMenu(HostTr("ViewMenu", "Text &Encoding"));
   auto* group = new QActionGroup(menu);
@@ -134,7 +134,7 @@ void BuildViewMenu(QMenu* menu, std::function<IDispatch*()> control, QAction* in
     changed();
   });
   menu->addSeparator();
-  menu->addAction(inspector);
+  menu->addAction(valuePanel);
   // As the control has them when the menu opens: a form loaded, a script or
   // the property dialog may have changed them.
   auto update = [control, actions, whole, encodings] {

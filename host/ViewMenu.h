@@ -1,6 +1,6 @@
 // The host's View menu: the text pane's encoding (the control's TextEncode
 // and TextCodePage together), the whole-character search (SearchWholeChars)
-// and the data inspector's dock. The encodings are also what the status bar
+// and the value panel's dock. The encodings are also what the status bar
 // names and what the script's "viewmenu" command chooses.
 #pragma once
 #include <QString>
@@ -30,7 +30,7 @@ BOOL GetWholeCharSearch(IDispatch* pControl, BOOL* pOn);
 BOOL SetWholeCharSearch(IDispatch* pControl, BOOL bOn, std::string* pError);
 
 // Fills the menu. control gives the control of the moment (a loaded form
-// makes a new one); inspector is the dock's toggle; fail shows an error;
+// makes a new one); valuePanel is the dock's toggle; fail shows an error;
 // changed follows a choice (the control says nothing of a new encoding).
-void BuildViewMenu(QMenu* menu, std::function<IDispatch*()> control, QAction* inspector,
+void BuildViewMenu(QMenu* menu, std::function<IDispatch*()> control, QAction* valuePanel,
                    std::function<void(const std::string&)> fail, std::function<void()> changed);

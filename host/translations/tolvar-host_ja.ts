@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
-    <name>CDataInspector</name>
+    <name>CValuePanel</name>
     <message>
         <source>Offset</source>
         <translation>オフセット</translation>

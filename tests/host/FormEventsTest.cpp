@@ -1,6 +1,6 @@
 // The form keeps its control's events only while a reader (the script's
 // "events") asks for them, so that a long session in the window keeps none;
-// its listeners (the data inspector) hear every one either way.
+// its listeners (the value panel) hear every one either way.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "InspectorValues.h"
+#include "ByteValues.h"
 
 #include <cinttypes>
 #include <cstdarg>
@@ -76,13 +76,13 @@ std::string DescribeCharacter(const BYTE* p, int n, int nTextEncode, UINT nCodeP
   return out;
 }
 
-std::vector<InspectorValue> InspectValues(const InspectorInput& in) {
-  std::vector<InspectorValue> out;
+std::vector<ByteValue> ReadByteValues(const ByteValuesInput& in) {
+  std::vector<ByteValue> out;
   out.push_back({"offset", Format("0x%06llX (%lld)", in.nCaret, in.nCaret), "", false});
   out.push_back({"selection", Format("%lld", in.nSelLength), "", false});
   const int have = static_cast<int>(in.bytes.size());
   for (int n : {1, 2, 4, 8}) {
-    InspectorValue s{"int" + std::to_string(8 * n), "", "", true}, u{"uint" + std::to_string(8 * n), "", "", true};
+    ByteValue s{"int" + std::to_string(8 * n), "", "", true}, u{"uint" + std::to_string(8 * n), "", "", true};
     if (have >= n) {
       for (bool big : {false, true}) {
         const uint64_t v = Unsigned(in.bytes, n, big);
@@ -94,7 +94,7 @@ std::vector<InspectorValue> InspectValues(const InspectorInput& in) {
     out.push_back(u);
   }
   for (int n : {4, 8}) {
-    InspectorValue f{"float" + std::to_string(8 * n), "", "", true};
+    ByteValue f{"float" + std::to_string(8 * n), "", "", true};
     if (have >= n) {
       for (bool big : {false, true}) {
         const uint64_t v = Unsigned(in.bytes, n, big);
@@ -112,7 +112,7 @@ std::vector<InspectorValue> InspectValues(const InspectorInput& in) {
     }
     out.push_back(f);
   }
-  InspectorValue bits{"bits", "", "", false};
+  ByteValue bits{"bits", "", "", false};
   if (have >= 1)
     for (int i = 7; i >= 0; --i) {
       bits.le += static_cast<char>('0' + (in.bytes[0] >> i & 1));

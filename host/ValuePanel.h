@@ -1,5 +1,5 @@
-// The data inspector: a panel beside the form that shows, for the caret's
-// offset, the values of the bytes there (InspectorValues.h), and follows the
+// The value panel: a panel beside the form that shows, for the caret's
+// offset, the values of the bytes there (ByteValues.h), and follows the
 // control's SelChange and Change events. What it reads also feeds the
 // window's status bar: the offset, the selection's length, the typing mode
 // and the encoding.
@@ -9,16 +9,16 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "InspectorValues.h"
+#include "ByteValues.h"
 #include "ViewMenu.h"
 
 class CHostForm;
 class QTableWidget;
 
-// The control as the inspector and the status bar see it at one moment.
+// The control as the panel and the status bar see it at one moment.
 struct HostViewState {
   bool bKnown = false;  // false: no control, or its module says nothing of its editor
-  InspectorInput input;
+  ByteValuesInput input;
   HostEncoding encoding = HostEncoding::ShiftJis;
   bool bOverwrite = false;
   bool bReadOnly = false;
@@ -31,11 +31,11 @@ struct HostStatusText {
 };
 HostStatusText StatusTextOf(const HostViewState& s);
 
-class CDataInspector : public QWidget {
-  Q_DECLARE_TR_FUNCTIONS(CDataInspector)
+class CValuePanel : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(CValuePanel)
 
  public:
-  explicit CDataInspector(CHostForm* pForm, QWidget* pParent = nullptr);
+  explicit CValuePanel(CHostForm* pForm, QWidget* pParent = nullptr);
 
   // Reads the control now.
   void Refresh();

@@ -1,4 +1,4 @@
-// What the data inspector shows for the caret's offset, worked out from the
+// What the value panel shows for the caret's offset, worked out from the
 // bytes there alone: the offset, the selection's length, the bytes read as
 // integers and floating-point numbers in both byte orders, the bits of the
 // byte, and the character there in the text pane's encoding. Free of the
@@ -9,7 +9,7 @@
 
 #include "base/WinTypes.h"
 
-struct InspectorInput {
+struct ByteValuesInput {
   long long nCaret = 0;
   long long nSelLength = 0;
   long long nDataLength = 0;
@@ -20,7 +20,7 @@ struct InspectorInput {
 };
 
 // One line: a value (be empty), or the values in little- and big-endian order.
-struct InspectorValue {
+struct ByteValue {
   std::string key;  // "offset", "selection", "int8", "uint8", ... "float64", "bits", "char"
   std::string le;
   std::string be;
@@ -29,9 +29,9 @@ struct InspectorValue {
 
 // The lines in the order shown; a value that needs more bytes than there are
 // from the caret to the end, or a byte that is no character, is empty.
-std::vector<InspectorValue> InspectValues(const InspectorInput& in);
+std::vector<ByteValue> ReadByteValues(const ByteValuesInput& in);
 
-// The character of the n bytes in the text pane's encoding, as the inspector
+// The character of the n bytes in the text pane's encoding, as the panel
 // shows it ("あ U+3042", "U+000A" for a control character); empty when they
 // are no character of it.
 std::string DescribeCharacter(const BYTE* p, int n, int nTextEncode, UINT nCodePage);

@@ -1,4 +1,4 @@
-#include "DataInspector.h"
+#include "ValuePanel.h"
 
 #include <QHeaderView>
 #include <QPointer>
@@ -53,18 +53,18 @@ std::vector<LONG> CellsOf(IDispatch* diag, LONG from, LONG count) {
 }
 
 const char* const kLabels[][2] = {
-    {"offset", QT_TRANSLATE_NOOP("CDataInspector", "Offset")},
-    {"selection", QT_TRANSLATE_NOOP("CDataInspector", "Selection")},
+    {"offset", QT_TRANSLATE_NOOP("CValuePanel", "Offset")},
+    {"selection", QT_TRANSLATE_NOOP("CValuePanel", "Selection")},
     {"int8", "Int8"},       {"uint8", "UInt8"},     {"int16", "Int16"},     {"uint16", "UInt16"},
     {"int32", "Int32"},     {"uint32", "UInt32"},   {"int64", "Int64"},     {"uint64", "UInt64"},
     {"float32", "Float32"}, {"float64", "Float64"},
-    {"bits", QT_TRANSLATE_NOOP("CDataInspector", "Bits")},
-    {"char", QT_TRANSLATE_NOOP("CDataInspector", "Character")},
+    {"bits", QT_TRANSLATE_NOOP("CValuePanel", "Bits")},
+    {"char", QT_TRANSLATE_NOOP("CValuePanel", "Character")},
 };
 
 QString LabelOf(const std::string& key) {
   for (const auto& l : kLabels)
-    if (key == l[0]) return QCoreApplication::translate("CDataInspector", l[1]);
+    if (key == l[0]) return QCoreApplication::translate("CValuePanel", l[1]);
   return QString::fromStdString(key);
 }
 
@@ -88,7 +88,7 @@ HostViewState ReadHostViewState(CHostForm* pForm) {
   s.bKnown = true;
   s.bOverwrite = overwrite != 0;
   s.bReadOnly = readOnly != 0;
-  InspectorInput& in = s.input;
+  ByteValuesInput& in = s.input;
   in.nCaret = caret;
   in.nSelLength = anchor > caret ? anchor - caret : caret - anchor;
   in.nDataLength = length;
@@ -113,16 +113,16 @@ HostViewState ReadHostViewState(CHostForm* pForm) {
 HostStatusText StatusTextOf(const HostViewState& s) {
   HostStatusText t;
   if (!s.bKnown) return t;
-  t.offset = CDataInspector::tr("Offset %1").arg(QString::fromStdString(InspectValues(s.input)[0].le));
-  t.selection = CDataInspector::tr("Selection %1").arg(s.input.nSelLength);
+  t.offset = CValuePanel::tr("Offset %1").arg(QString::fromStdString(ReadByteValues(s.input)[0].le));
+  t.selection = CValuePanel::tr("Selection %1").arg(s.input.nSelLength);
   // As the control's header names the modes.
-  t.mode = s.bReadOnly ? CDataInspector::tr("Read-only") : s.bOverwrite ? CDataInspector::tr("Overwrite")
-                                                                          : CDataInspector::tr("Insert");
+  t.mode = s.bReadOnly ? CValuePanel::tr("Read-only") : s.bOverwrite ? CValuePanel::tr("Overwrite")
+                                                                          : CValuePanel::tr("Insert");
   t.encoding = EncodingLabel(s.encoding);
   return t;
 }
 
-CDataInspector::CDataInspector(CHostForm* pForm, QWidget* pParent)
+CValuePanel::CValuePanel(CHostForm* pForm, QWidget* pParent)
     : QWidget(pParent), m_pForm(pForm), m_table(new QTableWidget(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -148,27 +148,27 @@ CDataInspector::CDataInspector(CHostForm* pForm, QWidget* pParent)
   m_table->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
   m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_table->setMinimumWidth(label + 2 * value + 6 * fm.averageCharWidth());
-  QPointer<CDataInspector> self(this);
+  QPointer<CValuePanel> self(this);
   pForm->Events().AddListener([self](const std::string& name) {
     if (self && (name == "SelChange" || name == "Change")) self->RefreshLater();
   });
   Refresh();
 }
 
-void CDataInspector::RefreshLater() {
+void CValuePanel::RefreshLater() {
   if (m_bPending) return;
   m_bPending = true;
   QTimer::singleShot(0, this, [this] { Refresh(); });
 }
 
-void CDataInspector::Refresh() {
+void CValuePanel::Refresh() {
   m_bPending = false;
   m_state = ReadHostViewState(m_pForm);
-  InspectorInput none;
-  std::vector<InspectorValue> values = InspectValues(m_state.bKnown ? m_state.input : none);
+  ByteValuesInput none;
+  std::vector<ByteValue> values = ReadByteValues(m_state.bKnown ? m_state.input : none);
   m_table->setRowCount(static_cast<int>(values.size()));
   for (int r = 0; r < static_cast<int>(values.size()); ++r) {
-    const InspectorValue& v = values[static_cast<size_t>(r)];
+    const ByteValue& v = values[static_cast<size_t>(r)];
     auto* label = new QTableWidgetItem(LabelOf(v.key));
     label->setData(Qt::UserRole, QString::fromStdString(v.key));
     m_table->setItem(r, 0, label);
@@ -181,7 +181,7 @@ void CDataInspector::Refresh() {
   if (m_onRefresh) m_onRefresh(m_state);
 }
 
-json CDataInspector::Describe() const {
+json CValuePanel::Describe() const {
   json rows = json::array();
   for (int r = 0; r < m_table->rowCount(); ++r) {
     const QTableWidgetItem* label = m_table->item(r, 0);

@@ -1,5 +1,5 @@
-// The data inspector: the values of the bytes at the caret from plain bytes,
-// and the host's inspector and status bar following the control's SelChange
+// The value panel: the values of the bytes at the caret from plain bytes,
+// and the host's value panel and status bar following the control's SelChange
 // and Change events through the View menu's encodings, as the script mode
 // drives them.
 #include <gtest/gtest.h>
@@ -7,19 +7,19 @@
 #include <map>
 
 #include "HostRun.h"
-#include "InspectorValues.h"
+#include "ByteValues.h"
 #include "testkit/JapaneseText.h"
 
 namespace {
 
-std::map<std::string, InspectorValue> ByKey(const InspectorInput& in) {
-  std::map<std::string, InspectorValue> m;
-  for (const InspectorValue& v : InspectValues(in)) m[v.key] = v;
+std::map<std::string, ByteValue> ByKey(const ByteValuesInput& in) {
+  std::map<std::string, ByteValue> m;
+  for (const ByteValue& v : ReadByteValues(in)) m[v.key] = v;
   return m;
 }
 
-TEST(InspectorValues, IntegersAndFloatsInBothOrders) {
-  InspectorInput in;
+TEST(ByteValues, IntegersAndFloatsInBothOrders) {
+  ByteValuesInput in;
   in.nCaret = 0x1A;
   in.nSelLength = 3;
   in.bytes = {0x00, 0x00, 0x80, 0x3F, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -64,8 +64,8 @@ TEST(InspectorValues, IntegersAndFloatsInBothOrders) {
   EXPECT_EQ(ByKey(in)["float64"].le, "3.1415926535897931");
 }
 
-TEST(InspectorValues, WhatTheBytesToTheEndCannotHoldIsEmpty) {
-  InspectorInput in;
+TEST(ByteValues, WhatTheBytesToTheEndCannotHoldIsEmpty) {
+  ByteValuesInput in;
   in.nCaret = 10;
   in.bytes = {0x12, 0x34, 0x56};
   auto v = ByKey(in);
@@ -81,7 +81,7 @@ TEST(InspectorValues, WhatTheBytesToTheEndCannotHoldIsEmpty) {
   EXPECT_EQ(v["char"].le, "");
 }
 
-TEST(InspectorValues, TheCharacterInThePanesEncoding) {
+TEST(ByteValues, TheCharacterInThePanesEncoding) {
   const struct {
     std::vector<BYTE> bytes;
     int encode;
@@ -124,7 +124,7 @@ std::string BytesArg(const std::string& bytes) {
          std::to_string(bytes.size()) + "]}";
 }
 
-TEST(HostInspector, FollowsTheCaretTheSelectionAndTheData) {
+TEST(HostValuePanel, FollowsTheCaretTheSelectionAndTheData) {
   CTempPrefix prefix;
   // "aあ漢" in Shift-JIS.
   HostRun r = RunScript(prefix, {
@@ -178,8 +178,8 @@ TEST(HostInspector, FollowsTheCaretTheSelectionAndTheData) {
 }
 
 // In UTF-8 the caret steps over characters of three and four bytes, and the
-// inspector names each one and the bytes from it.
-TEST(HostInspector, NamesTheCharactersOfUtf8) {
+// panel names each one and the bytes from it.
+TEST(HostValuePanel, NamesTheCharactersOfUtf8) {
   CTempPrefix prefix;
   HostRun r = RunScript(prefix, {
                                     BytesArg(U8(u8"aあ") + U8(kSupplementary)),  // 0
@@ -206,7 +206,7 @@ TEST(HostInspector, NamesTheCharactersOfUtf8) {
   EXPECT_EQ(Rows(r.answers[8])["selection"]["value"], "3");
 }
 
-TEST(HostInspector, TheViewMenuRefusesWhatItDoesNotKnow) {
+TEST(HostValuePanel, TheViewMenuRefusesWhatItDoesNotKnow) {
   CTempPrefix prefix;
   HostRun r = RunScript(prefix, {R"({"op":"viewmenu","encoding":"KOI8-R"})", R"({"op":"viewmenu"})"});
   ASSERT_EQ(r.answers.size(), 2u) << r.err;
