@@ -53,14 +53,15 @@ HWND BoxOwner(HWND hWnd) {
     top = w->parent;
   }
   for (int depth = 0; top && !IsWindowEnabled(top) && depth < 16; ++depth) {
-    HWND modal = nullptr;
-    for (ui::Window* o : ui::WindowsWhere([top](const ui::Window& w) { return w.owner == top && !w.parent; }))
-      if (IsWindowVisible(o->handle) && IsWindowEnabled(o->handle)) modal = o->handle;  // the latest one
-    if (!modal) {
-      // A chain of modal windows: follow one that is disabled in its turn.
-      for (ui::Window* o : ui::WindowsWhere([top](const ui::Window& w) { return w.owner == top && !w.parent; }))
-        if (IsWindowVisible(o->handle)) modal = o->handle;
+    // The latest shown window it owns, an enabled one first; in a chain of
+    // modal windows one disabled in its turn is followed.
+    HWND enabled = nullptr, shown = nullptr;
+    for (ui::Window* o : ui::WindowsWhere([top](const ui::Window& w) { return w.owner == top && !w.parent; })) {
+      if (!IsWindowVisible(o->handle)) continue;
+      shown = o->handle;
+      if (IsWindowEnabled(o->handle)) enabled = o->handle;
     }
+    HWND modal = enabled ? enabled : shown;
     if (!modal) break;
     top = modal;
   }
