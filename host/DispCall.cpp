@@ -1,6 +1,7 @@
 #include "DispCall.h"
 
 #include "base/CodePage.h"
+#include "ole/OleVariant.h"
 
 namespace {
 
@@ -96,4 +97,15 @@ void InvokeByName(IDispatch* pDisp, const std::string& name, DispKind kind, std:
       a->argErr = argErr < args.size() ? static_cast<UINT>(args.size() - 1 - argErr) : 0;
     }
   }
+}
+
+BOOL GetLongByName(IDispatch* pDisp, const char* name, LONG* p) {
+  if (!pDisp) return FALSE;
+  std::vector<VARIANT> none;
+  DispAnswer a;
+  InvokeByName(pDisp, name, DispKind::Get, none, &a);
+  COleVariant v;
+  if (FAILED(a.hr) || FAILED(VariantChangeType(&v, &a.result, 0, VT_I4))) return FALSE;
+  *p = v.lVal;
+  return TRUE;
 }

@@ -27,5 +27,9 @@ struct DispAnswer {
 void InvokeByName(IDispatch* pDisp, const std::string& name, DispKind kind, std::vector<VARIANT>& args,
                   DispAnswer* pAnswer);
 
+// A property read as a long; FALSE (and *p as it was) without a control,
+// when the get fails or its value is no number.
+BOOL GetLongByName(IDispatch* pDisp, const char* name, LONG* p);
+
 // The platform's text for an HRESULT of a call that raised no exception.
 std::string DescribeDispError(HRESULT hr);

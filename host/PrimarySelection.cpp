@@ -14,11 +14,8 @@
 namespace {
 
 LONG GetLong(IDispatch* d, const char* name) {
-  std::vector<VARIANT> none;
-  DispAnswer a;
-  InvokeByName(d, name, DispKind::Get, none, &a);
-  COleVariant c;
-  return SUCCEEDED(a.hr) && SUCCEEDED(c.ChangeType(VT_I4, &a.result)) ? c.lVal : -1;
+  LONG n = -1;
+  return GetLongByName(d, name, &n) ? n : -1;
 }
 
 // The text is made when a program asks for it, from the bytes then at the

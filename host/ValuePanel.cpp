@@ -19,22 +19,10 @@ namespace {
 
 constexpr LONG kSecondByte = 0x0800;  // the flag of the cells of a character after its first byte
 
-LONG LongOf(const VARIANT& v) {
-  COleVariant x;
-  return SUCCEEDED(VariantChangeType(&x, &v, 0, VT_I4)) ? x.lVal : 0;
-}
-
 BOOL Ask(IDispatch* d, const char* name, DispKind kind, std::vector<VARIANT> args, DispAnswer* a) {
   if (!d) return FALSE;
   InvokeByName(d, name, kind, args, a);
   return SUCCEEDED(a->hr);
-}
-
-BOOL AskLong(IDispatch* d, const char* name, LONG* p) {
-  DispAnswer a;
-  if (!Ask(d, name, DispKind::Get, {}, &a)) return FALSE;
-  *p = LongOf(a.result);
-  return TRUE;
 }
 
 // The cells [from, from + count) that exist, as the control's module gives them.
@@ -78,13 +66,13 @@ HostViewState ReadHostViewState(CHostForm* pForm) {
   IDispatch* control = pForm->Control();
   CInterfacePtr<IDispatch> diag = pForm->Diagnostics();
   LONG anchor = 0, caret = 0, length = 0, overwrite = 0, readOnly = 0, encode = 0, codePage = 932;
-  if (!control || !diag || !AskLong(diag, "Anchor", &anchor) || !AskLong(diag, "Caret", &caret) ||
-      !AskLong(diag, "DataLength", &length) || !GetHostEncoding(control, &s.encoding))
+  if (!control || !diag || !GetLongByName(diag, "Anchor", &anchor) || !GetLongByName(diag, "Caret", &caret) ||
+      !GetLongByName(diag, "DataLength", &length) || !GetHostEncoding(control, &s.encoding))
     return s;
-  AskLong(diag, "Overwrite", &overwrite);
-  AskLong(control, "ReadOnly", &readOnly);
-  AskLong(control, "TextEncode", &encode);
-  AskLong(control, "TextCodePage", &codePage);
+  GetLongByName(diag, "Overwrite", &overwrite);
+  GetLongByName(control, "ReadOnly", &readOnly);
+  GetLongByName(control, "TextEncode", &encode);
+  GetLongByName(control, "TextCodePage", &codePage);
   s.bKnown = true;
   s.bOverwrite = overwrite != 0;
   s.bReadOnly = readOnly != 0;

@@ -23,16 +23,6 @@ constexpr EncodingProps kProps[] = {{HostEncoding::ShiftJis, 0, 932},  {HostEnco
                                     {HostEncoding::Utf8, 0, 65001},    {HostEncoding::SingleByte, 1, 0},
                                     {HostEncoding::None, -1, 0}};
 
-BOOL GetLong(IDispatch* d, const char* name, LONG* p) {
-  std::vector<VARIANT> none;
-  DispAnswer a;
-  if (d) InvokeByName(d, name, DispKind::Get, none, &a);
-  COleVariant v;
-  if (!d || FAILED(a.hr) || FAILED(VariantChangeType(&v, &a.result, 0, VT_I4))) return FALSE;
-  *p = v.lVal;
-  return TRUE;
-}
-
 BOOL Put(IDispatch* d, const char* name, const COleVariant& value, std::string* pError) {
   if (!d) {
     *pError = HostTr("ViewMenu", "There is no control.").toStdString();
@@ -74,9 +64,9 @@ QString EncodingLabel(HostEncoding e) {
 
 BOOL GetHostEncoding(IDispatch* pControl, HostEncoding* pEncoding) {
   LONG encode = 0, codePage = 932;
-  if (!GetLong(pControl, "TextEncode", &encode)) return FALSE;
+  if (!GetLongByName(pControl, "TextEncode", &encode)) return FALSE;
   // A control without code pages shows Shift-JIS in its multi-byte mode.
-  GetLong(pControl, "TextCodePage", &codePage);
+  GetLongByName(pControl, "TextCodePage", &codePage);
   // As the control reads TextEncode: only zero and the sign count.
   if (encode > 0) *pEncoding = HostEncoding::SingleByte;
   else if (encode < 0) *pEncoding = HostEncoding::None;
@@ -95,7 +85,7 @@ BOOL SetHostEncoding(IDispatch* pControl, HostEncoding e, std::string* pError) {
 
 BOOL GetWholeCharSearch(IDispatch* pControl, BOOL* pOn) {
   LONG v = 0;
-  if (!GetLong(pControl, "SearchWholeChars", &v)) return FALSE;
+  if (!GetLongByName(pControl, "SearchWholeChars", &v)) return FALSE;
   *pOn = v != 0;
   return TRUE;
 }
