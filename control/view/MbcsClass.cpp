@@ -125,8 +125,6 @@ int EucJpCharLengthAt(const CByteBuffer& buffer, int p) { return CharLengthAtOf<
 
 int Utf8CharLengthAt(const CByteBuffer& buffer, int p) { return CharLengthAtOf<Utf8CharLength, 4>(buffer, p); }
 
-int MbcsMaxCharLength(UINT nCodePage) { return nCodePage == CODEPAGE_UTF8 ? 4 : nCodePage == CODEPAGE_EUCJP ? 3 : 2; }
-
 void EucJpClassifyForward(CByteBuffer& buffer, int& nFrom, int nUpTo) {
   ClassifyForwardOf<EucJpCharLength, EucJpQuickLength, 3>(buffer, nFrom, nUpTo);
 }

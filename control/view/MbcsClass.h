@@ -15,9 +15,6 @@
 #include "base/CodePage.h"  // EucJpCharLength, Utf8CharLength: the characters' shapes
 #include "store/ByteBuffer.h"
 
-// The most bytes a character of the code page has.
-int MbcsMaxCharLength(UINT nCodePage);
-
 // Classifies whole characters from nFrom while nFrom <= nUpTo and nFrom is
 // inside the data, leaving nFrom behind the last one.
 void EucJpClassifyForward(CByteBuffer& buffer, int& nFrom, int nUpTo);
