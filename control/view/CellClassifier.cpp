@@ -8,7 +8,7 @@ namespace {
 
 void ShiftJisForward(CByteBuffer& buffer, int& nFrom, int nUpTo) { ClassifyForward(buffer, nFrom, nUpTo, ENCODE_SJIS); }
 
-const CCellClassifier kShiftJis = {kCodePageShiftJis, ShiftJisForward, ClassifyRestartPoint, SjisCharStartAtOrBefore,
+const CCellClassifier kShiftJis = {CODEPAGE_SJIS, ShiftJisForward, ClassifyRestartPoint, SjisCharStartAtOrBefore,
                                    SjisCharLength};
 const CCellClassifier kEucJp = {CODEPAGE_EUCJP, EucJpClassifyForward, EucJpRestartPoint, EucJpCharStartAtOrBefore,
                                 EucJpCharLengthAt};
@@ -19,7 +19,7 @@ const CCellClassifier kUtf8 = {CODEPAGE_UTF8, Utf8ClassifyForward, Utf8RestartPo
 
 const CCellClassifier* CellClassifierFor(UINT nCodePage) {
   switch (nCodePage) {
-    case kCodePageShiftJis: return &kShiftJis;
+    case CODEPAGE_SJIS: return &kShiftJis;
     case CODEPAGE_EUCJP: return &kEucJp;
     case CODEPAGE_UTF8: return &kUtf8;
     default: return nullptr;

@@ -7,8 +7,6 @@
 #pragma once
 #include "store/ByteBuffer.h"
 
-constexpr UINT kCodePageShiftJis = 932;
-
 struct CCellClassifier {
   UINT nCodePage;
   // Classifies whole characters from nFrom while nFrom <= nUpTo and nFrom is

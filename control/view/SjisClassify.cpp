@@ -13,7 +13,7 @@ void CHexEditWnd::ClassifyAll() {
 
 const CCellClassifier& CHexEditWnd::Classifier() const {
   const CCellClassifier* c = CellClassifierFor(static_cast<UINT>(m_pCtrl->m_nTextCodePage));
-  return c ? *c : *CellClassifierFor(kCodePageShiftJis);
+  return c ? *c : *CellClassifierFor(CODEPAGE_SJIS);
 }
 
 void CHexEditWnd::ClassifyRange(int& nFrom, int& nTo) {
