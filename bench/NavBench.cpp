@@ -57,17 +57,17 @@ void PageDownThrough16MiB(benchmark::State& state) {
 // One step with the screen shown after it. Arg 0: the caret moves within the
 // view (down and back up again); 1: it moves down at the view's bottom row,
 // so that every step scrolls one row.
-void CaretMoveDown_View(benchmark::State& state) {
-  HostedView& h = HostedView::Get();
-  h.Load(kMaxDataLength);
+// The timed steps of the caret-move benchmarks: from the view's middle row
+// down and back up again, or, scrolling, down from its bottom row, starting
+// there again (untimed) once the caret comes within nMargin of the end.
+void StepCaretDown(benchmark::State& state, HostedView& h, bool scrolling, int nMargin) {
   CHexEditWnd* e = h.Edit();
   const int R = h.ctrl->m_nVisibleRows;
-  const bool scrolling = state.range(0) != 0;
   e->GoToOffset(scrolling ? 16 * (R - 1) : 16 * (R / 2));
   PumpMessages();
   int step = 0;
   for (auto _ : state) {
-    if (scrolling && e->View().Caret() >= kMaxDataLength - 16) {
+    if (scrolling && e->View().Caret() >= kMaxDataLength - nMargin) {
       state.PauseTiming();
       e->GoToOffset(16 * (R - 1));
       PumpMessages();
@@ -76,6 +76,12 @@ void CaretMoveDown_View(benchmark::State& state) {
     e->MoveCaret(scrolling || step++ % 2 == 0 ? 16 : -16);
     PumpMessages();
   }
+}
+
+void CaretMoveDown_View(benchmark::State& state) {
+  HostedView& h = HostedView::Get();
+  h.Load(kMaxDataLength);
+  StepCaretDown(state, h, state.range(0) != 0, 16);
 }
 
 void PageDown_View(benchmark::State& state) {
@@ -106,21 +112,7 @@ void CaretMoveDown_CodePage(benchmark::State& state) {
   const bool scrolling = state.range(1) != 0;
   h.ctrl->m_nTextCodePage = cp;
   h.SetBytes(JapaneseTextIn(static_cast<unsigned>(cp), kMaxDataLength));
-  CHexEditWnd* e = h.Edit();
-  const int R = h.ctrl->m_nVisibleRows;
-  e->GoToOffset(scrolling ? 16 * (R - 1) : 16 * (R / 2));
-  PumpMessages();
-  int step = 0;
-  for (auto _ : state) {
-    if (scrolling && e->View().Caret() >= kMaxDataLength - 64) {
-      state.PauseTiming();
-      e->GoToOffset(16 * (R - 1));
-      PumpMessages();
-      state.ResumeTiming();
-    }
-    e->MoveCaret(scrolling || step++ % 2 == 0 ? 16 : -16);
-    PumpMessages();
-  }
+  StepCaretDown(state, h, scrolling, 64);
   h.ctrl->m_nTextCodePage = CODEPAGE_SJIS;
   h.loaded = -1;
 }
