@@ -90,18 +90,24 @@ void ClassifyVector_Japanese(benchmark::State& s) { ClassifyVector(s, Japanese16
 
 // ---- a full repaint of 40 rows ----
 
-void OnPaint40(benchmark::State& state) {
-  HostedView& h = HostedView::Get();
-  if (h.ctrl->m_nVisibleRows != 40) state.SkipWithError("the view is not 40 rows high");
-  h.ctrl->m_nTextEncode = ENCODE_SJIS;
-  h.SetBytes(Japanese16());
-  h.ctrl->m_nTextEncode = static_cast<LONG>(state.range(0));
+// The timed repaints of the 40 rows from row 1000, with a selection across
+// them, of the data h holds, classified first.
+void PaintRow1000(benchmark::State& state, HostedView& h) {
   h.ctrl->m_pEdit->ClassifyAll();
   h.ctrl->m_pEdit->ScrollTo(1000);
   h.ctrl->m_pEdit->SetSel(1000 * 16 + 5, 1000 * 16 + 300, FALSE);
   CDC* pDC = h.ctrl->m_pEdit->GetDC();
   for (auto _ : state) h.ctrl->m_pEdit->OnPaint(pDC);
   h.ctrl->m_pEdit->ReleaseDC(pDC);
+}
+
+void OnPaint40(benchmark::State& state) {
+  HostedView& h = HostedView::Get();
+  if (h.ctrl->m_nVisibleRows != 40) state.SkipWithError("the view is not 40 rows high");
+  h.ctrl->m_nTextEncode = ENCODE_SJIS;
+  h.SetBytes(Japanese16());
+  h.ctrl->m_nTextEncode = static_cast<LONG>(state.range(0));
+  PaintRow1000(state, h);
 }
 
 // The rows a plain Qt widget would draw for the same view: per row the
@@ -266,12 +272,7 @@ void OnPaint40_CodePage(benchmark::State& state) {
   h.ctrl->m_nTextEncode = ENCODE_SJIS;
   h.ctrl->m_nTextCodePage = cp;
   h.SetBytes(ProseIn(static_cast<unsigned>(cp)));
-  h.ctrl->m_pEdit->ClassifyAll();
-  h.ctrl->m_pEdit->ScrollTo(1000);
-  h.ctrl->m_pEdit->SetSel(1000 * 16 + 5, 1000 * 16 + 300, FALSE);
-  CDC* pDC = h.ctrl->m_pEdit->GetDC();
-  for (auto _ : state) h.ctrl->m_pEdit->OnPaint(pDC);
-  h.ctrl->m_pEdit->ReleaseDC(pDC);
+  PaintRow1000(state, h);
   h.ctrl->m_nTextCodePage = CODEPAGE_SJIS;
 }
 
