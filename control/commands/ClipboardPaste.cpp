@@ -84,12 +84,7 @@ int CHexEditWnd::Paste() {
     if (bRead && !(bRefused = !ConvertFromWide(text, cp, &bytes))) cells.assign(bytes.begin(), bytes.end());
   } else if (HANDLE t = GetClipboardData(CF_TEXT)) {
     bRead = CellsOfBlock(t, false, &cells);
-    if (bRead && bConvert) {
-      std::string ansi, bytes;
-      for (CELL c : cells) ansi += static_cast<char>(c);
-      cells.clear();
-      if (!(bRefused = !ConvertFromAnsi(ansi, cp, &bytes))) cells.assign(bytes.begin(), bytes.end());
-    }
+    if (bRead && bConvert) bRefused = !ConvertTypedText(&cells);
   }
   CloseClipboard();
   if (bRefused) {

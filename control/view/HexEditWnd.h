@@ -191,8 +191,9 @@ class CHexEditWnd : public CWnd {
   void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   void TypeHexDigit(int d);
   void TypeTextChar(UINT ch);
-  // Typed code page 932 cells in the text pane's other code page; false when
-  // it has no place for one of the characters.
+  // Typed or pasted code page 932 cells in the text pane's other code page;
+  // false, with the cells as they were, when it has no place for one of the
+  // characters.
   bool ConvertTypedText(std::vector<CELL>* pCells) const;
   void DeleteChar(BOOL bBackspace);
   void UpdateInsertMode();

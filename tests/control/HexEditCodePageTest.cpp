@@ -299,6 +299,31 @@ TEST_F(HexEditCodePage, PastedTextIsInTheTextPanesCodePage) {
     Edit()->Paste();
     EXPECT_EQ(Data(), (Bytes{0xE3, 0x81, 0x82, 'E', '3', '8', '1', '8', '2'})) << cp;
   }
+  // Only code page 932 text on the clipboard: converted as typing is.
+  const struct {
+    UINT cp;
+    Bytes ansi, want;  // nothing wanted: refused with a beep
+  } ansiCases[] = {
+      {65001, {0x82, 0xA0, 'a'}, {0xE3, 0x81, 0x82, 'a'}},
+      {51932, {0x82, 0xA0, 'a'}, {0xA4, 0xA2, 'a'}},
+      {51932, {'a', 0xA0}, {}},  // U+F8F0, which EUC-JP has no place for: none of it
+  };
+  for (const auto& c : ansiCases) {
+    SCOPED_TRACE(c.cp);
+    UseCodePage(c.cp);
+    SetData({});
+    ASSERT_TRUE(OpenClipboard(EditHwnd()));
+    EmptyClipboard();
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, c.ansi.size() + 1);
+    std::memcpy(GlobalLock(h), c.ansi.data(), c.ansi.size());
+    GlobalUnlock(h);
+    SetClipboardData(CF_TEXT, h);
+    CloseClipboard();
+    const unsigned beeps = UiGetBeepCount();
+    EXPECT_EQ(Edit()->Paste(), static_cast<int>(c.want.size()));
+    EXPECT_EQ(Data(), c.want);
+    EXPECT_EQ(UiGetBeepCount() - beeps, c.want.empty() ? 1u : 0u);
+  }
 }
 
 // What each cell of the text pane shows: a character's glyph on its first
