@@ -84,13 +84,8 @@ Shown BuildShown(CHexEditWnd& e) {
         const CodePagePiece p = CodePagePieceAt(buf, dp, n, cp);
         const int at = static_cast<int>(s.text.size());
         if (p.inData) {
-          const char32_t ch = p.ch ? p.ch : U' ';
-          if (ch < 0x10000) {
-            s.text += static_cast<char16_t>(ch);
-          } else {
-            s.text += static_cast<char16_t>(0xD800 + ((ch - 0x10000) >> 10));
-            s.text += static_cast<char16_t>(0xDC00 + ((ch - 0x10000) & 0x3FF));
-          }
+          char16_t u[2];
+          s.text.append(u, static_cast<size_t>(p.Utf16(u)));
         }
         for (int q = dp; q <= p.last && q <= r * 16 + 15; ++q) {
           row.textFrom[q % 16] = at;

@@ -63,15 +63,12 @@ class CWideTextRow {
   void Add(const CodePagePiece& p, bool bEndsRun) {
     const int advance = p.cells * m_w;
     if (p.inData) {
-      char32_t ch = p.ch ? p.ch : U' ';
-      if (ch < 0x10000) {
-        m_text[m_len] = static_cast<WCHAR>(ch);
-        m_dx[m_len++] = advance;
-      } else {
-        m_text[m_len] = static_cast<WCHAR>(0xD800 + ((ch - 0x10000) >> 10));
-        m_dx[m_len++] = advance;
-        m_text[m_len] = static_cast<WCHAR>(0xDC00 + ((ch - 0x10000) & 0x3FF));
-        m_dx[m_len++] = 0;
+      // The advance on the first unit; a surrogate pair's second moves nothing.
+      char16_t u[2];
+      const int k = p.Utf16(u);
+      for (int i = 0; i < k; ++i) {
+        m_text[m_len] = u[i];
+        m_dx[m_len++] = i == 0 ? advance : 0;
       }
     }
     m_right += advance;

@@ -89,6 +89,18 @@ struct CodePagePiece {
   int cells = 1;
   int last = 0;
   bool inData = true;
+
+  // The piece's glyph in UTF-16 (a blank for none): how many units, 1 or 2.
+  int Utf16(char16_t out[2]) const {
+    const char32_t c = ch ? ch : U' ';
+    if (c < 0x10000) {
+      out[0] = static_cast<char16_t>(c);
+      return 1;
+    }
+    out[0] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+    out[1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    return 2;
+  }
 };
 
 inline CodePagePiece CodePagePieceAt(const CByteBuffer& buf, int dp, int n, UINT nCodePage) {
