@@ -9,17 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "testkit/ShellQuote.h"
+
 namespace {
 
 std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 const char kQtJapanese[] = "/usr/share/qt6/translations/qtbase_ja.qm";
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 struct Seen {
   int captionWidth = 0, width = 0;

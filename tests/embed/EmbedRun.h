@@ -10,18 +10,13 @@
 #include <filesystem>
 #include <string>
 
+#include "testkit/ShellQuote.h"
 #include "testkit/TempFolder.h"
 
 struct Ran {
   int code = -1;
   std::string out, err;
 };
-
-inline std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 // Headless: the programs run on Qt's offscreen platform.
 inline Ran Sh(const std::string& cmd) {

@@ -16,18 +16,13 @@
 
 #include "NoDisplay.h"
 #include "base/Paths.h"
+#include "testkit/ShellQuote.h"
 #include "testkit/TempFolder.h"
 
 using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 struct Ran {
   int code = -1;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/Paths.h"
+#include "testkit/ShellQuote.h"
 #include "testkit/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -24,12 +25,6 @@ namespace {
 
 // Window names are UTF-8; narrow literals here are code page 932.
 std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 std::string Output(const std::string& cmd) {
   std::string out;
