@@ -1,8 +1,6 @@
 // Window events for assistive technology: NotifyWinEvent hands an event to
 // every hook whose range holds it, on the thread that raised it. Without a
 // hook it costs one load, so windows may tell of every caret move.
-#include <time.h>
-
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -10,6 +8,7 @@
 
 #include "base/Thread.h"
 #include "ui/WinEvent.h"
+#include "ui/WinUser.h"
 
 struct HWINEVENTHOOK__ {
   DWORD eventMin;
@@ -64,9 +63,9 @@ void NotifyWinEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild) {
       if (Hears(h, event)) hearers.push_back(h);
   }
   const DWORD thread = GetCurrentThreadId();
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const DWORD time = static_cast<DWORD>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+  // The clock of messages and timers, as the event's time is on the
+  // original platform.
+  const DWORD time = GetTickCount();
   for (HWINEVENTHOOK h : hearers) {
     WINEVENTPROC proc = nullptr;
     {

@@ -11,12 +11,13 @@ struct Heard {
   DWORD event;
   HWND hwnd;
   LONG idObject;
+  DWORD time;
 };
 std::vector<Heard> g_heard;
 HWINEVENTHOOK g_selfUnhooking = nullptr;
 
-void Hear(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG, DWORD, DWORD) {
-  g_heard.push_back({event, hwnd, idObject});
+void Hear(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG, DWORD, DWORD time) {
+  g_heard.push_back({event, hwnd, idObject, time});
 }
 
 void HearOnceThenGo(HWINEVENTHOOK h, DWORD event, HWND hwnd, LONG idObject, LONG idChild, DWORD t, DWORD ms) {
@@ -97,6 +98,16 @@ TEST_F(WinEventTest, HooksHearTheirRangeUntilUnhooked) {
   NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, child.m_hWnd, OBJID_CLIENT, CHILDID_SELF);
   EXPECT_EQ(g_heard.size(), 1u);
   EXPECT_FALSE(SetWinEventHook(EVENT_MAX, EVENT_MIN, nullptr, &Hear, 0, 0, 0));
+}
+
+// An event's time is on the clock of the messages, which a test may hold.
+TEST_F(WinEventTest, AnEventIsTimedByTheMessageClock) {
+  CVirtualClock clock;
+  clock.Advance(5000);
+  g_heard.clear();
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, child.m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+  ASSERT_EQ(g_heard.size(), 1u);
+  EXPECT_EQ(g_heard[0].time, GetTickCount());
 }
 
 TEST_F(WinEventTest, AHookMayGoWhileTheEventIsTold) {
