@@ -73,9 +73,9 @@ class CHexEditWnd : public CWnd {
   void OnContextMenu(CWnd* pWnd, CPoint pos) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-  // Shift-JIS classification (SjisClassify.cpp): the text pane's encoding's
-  // classifier; ClassifyAll classifies everything at once, ClassifyAgainAll
-  // leaves it to be done as the cells are needed.
+  // The multi-byte text's classification (SjisClassify.cpp): the text
+  // pane's code page's classifier; ClassifyAll classifies everything at
+  // once, ClassifyAgainAll leaves it to be done as the cells are needed.
   const CCellClassifier& Classifier() const;
   void ClassifyAll();
   void ClassifyAgainAll() { m_typing.ClassifyAgainAll(); }
