@@ -1,14 +1,12 @@
 #include "ControlLoader.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "base/CodePage.h"
 #include "base/Module.h"
 #include "base/Paths.h"
 #include "ole/Com.h"
-#include "ole/TypeLib.h"
+#include "ole/InterfacePtr.h"
 
 namespace {
 
@@ -18,63 +16,11 @@ std::string HexOf(HRESULT hr) {
   return buf;
 }
 
-// The creatable class the module's type library describes: a container knows
-// a control file by its library, not by a class id compiled in.
-HRESULT CreatableClassOf(const std::string& path, CLSID* pClsid) {
-  ITypeLib* lib = nullptr;
-  BSTR bpath = Utf16ToBstr(Utf8ToUtf16(path));
-  HRESULT hr = LoadTypeLib(bpath, &lib);
-  SysFreeString(bpath);
-  if (FAILED(hr)) return hr;
-  hr = TYPE_E_ELEMENTNOTFOUND;
-  for (UINT i = 0; i < lib->GetTypeInfoCount() && FAILED(hr); ++i) {
-    ITypeInfo* ti = nullptr;
-    if (FAILED(lib->GetTypeInfo(i, &ti))) continue;
-    TYPEATTR* ta = nullptr;
-    if (SUCCEEDED(ti->GetTypeAttr(&ta))) {
-      if (ta->typekind == TKIND_COCLASS && (ta->wTypeFlags & TYPEFLAG_FCANCREATE)) {
-        *pClsid = ta->guid;
-        hr = S_OK;
-      }
-      ti->ReleaseTypeAttr(ta);
-    }
-    ti->Release();
-  }
-  lib->Release();
-  return hr;
-}
-
 HRESULT CreateFromModule(const std::string& path, IUnknown** ppUnk, std::string* pError) {
-  if (access(path.c_str(), R_OK) != 0) {
-    *pError = path + " does not exist or cannot be read";
-    return CO_E_DLLNOTFOUND;
-  }
-  // The module stays loaded for the life of the process, as a container
-  // keeps its controls' servers.
-  HMODULE h = LoadLibraryEx(Utf8ToCp932(path).c_str(), nullptr, 0);
-  if (!h) {
-    *pError = path + " does not load";
-    return CO_E_DLLNOTFOUND;
-  }
-  auto get = reinterpret_cast<LPFNGETCLASSOBJECT>(GetProcAddress(h, "DllGetClassObject"));
-  if (!get) {
-    *pError = path + " has no DllGetClassObject";
-    return CO_E_ERRORINDLL;
-  }
-  CLSID clsid;
-  HRESULT hr = CreatableClassOf(path, &clsid);
-  if (FAILED(hr)) {
-    *pError = path + ": its type library names no creatable class (" + HexOf(hr) + ")";
-    return hr;
-  }
-  IClassFactory* f = nullptr;
-  hr = get(clsid, IID_IClassFactory, reinterpret_cast<void**>(&f));
-  if (FAILED(hr)) {
-    *pError = path + ": no class factory (" + HexOf(hr) + ")";
-    return hr;
-  }
+  CInterfacePtr<IClassFactory> f;
+  HRESULT hr = GetControlFactoryOfModule(path, &f, pError);
+  if (FAILED(hr)) return hr;
   hr = f->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(ppUnk));
-  f->Release();
   if (FAILED(hr)) *pError = path + ": the factory did not create the control (" + HexOf(hr) + ")";
   return hr;
 }

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -15,7 +14,6 @@
 #include "base/Paths.h"
 #include "ole/Com.h"
 #include "ole/InterfacePtr.h"
-#include "ole/TypeLib.h"
 #include "ui/QtWindow.h"
 
 namespace {
@@ -23,26 +21,6 @@ namespace {
 const char16_t kProgID[] = u"TOLVAR.TolvarCtrl.1";
 
 QString Hex(qint32 code) { return QString::asprintf("0x%08X", static_cast<unsigned>(code)); }
-
-// The creatable class the module's type library describes, as a container
-// knows a control file by its library.
-HRESULT CreatableClassOf(const std::string& path, CLSID* pClsid) {
-  CInterfacePtr<ITypeLib> lib;
-  BSTR bpath = Utf16ToBstr(Utf8ToUtf16(path));
-  HRESULT hr = LoadTypeLib(bpath, &lib);
-  SysFreeString(bpath);
-  if (FAILED(hr)) return hr;
-  for (UINT i = 0; i < lib->GetTypeInfoCount(); ++i) {
-    CInterfacePtr<ITypeInfo> ti;
-    TYPEATTR* ta = nullptr;
-    if (FAILED(lib->GetTypeInfo(i, &ti)) || FAILED(ti->GetTypeAttr(&ta))) continue;
-    bool bFound = ta->typekind == TKIND_COCLASS && (ta->wTypeFlags & TYPEFLAG_FCANCREATE);
-    if (bFound) *pClsid = ta->guid;
-    ti->ReleaseTypeAttr(ta);
-    if (bFound) return S_OK;
-  }
-  return TYPE_E_ELEMENTNOTFOUND;
-}
 
 }  // namespace
 
@@ -60,23 +38,10 @@ TolvarWidgetPrivate::~TolvarWidgetPrivate() {
 }
 
 HRESULT TolvarWidgetPrivate::CreateFromModule(const std::string& path, std::string* pWhy) {
-  if (!QFileInfo::exists(QString::fromStdString(path))) {
-    *pWhy = path + " does not exist";
-    return CO_E_DLLNOTFOUND;
-  }
-  // The module stays loaded for the life of the process, as a container
-  // keeps its controls' servers.
-  HMODULE h = LoadLibraryEx(Utf8ToCp932(path).c_str(), nullptr, 0);
-  auto get = h ? reinterpret_cast<LPFNGETCLASSOBJECT>(GetProcAddress(h, "DllGetClassObject")) : nullptr;
-  if (!get) {
-    *pWhy = path + (h ? " has no DllGetClassObject" : " does not load");
-    return CO_E_ERRORINDLL;
-  }
-  CLSID clsid;
-  HRESULT hr = CreatableClassOf(path, &clsid);
   CInterfacePtr<IClassFactory> f;
-  if (SUCCEEDED(hr)) hr = get(clsid, IID_IClassFactory, f.Out());
-  if (SUCCEEDED(hr)) hr = m_site.CreateControl(f, m_form.m_hWnd, CRect(0, 0, q->width(), q->height()));
+  HRESULT hr = GetControlFactoryOfModule(path, &f, pWhy);
+  if (FAILED(hr)) return hr;
+  hr = m_site.CreateControl(f, m_form.m_hWnd, CRect(0, 0, q->width(), q->height()));
   if (FAILED(hr)) *pWhy = path + ": the control is not made (" + Hex(hr).toStdString() + ")";
   else m_source = QString::fromStdString(path);
   return hr;

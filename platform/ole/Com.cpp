@@ -1,12 +1,18 @@
 #include "ole/Com.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "base/CodePage.h"
 #include "base/Module.h"
 #include "base/Registry.h"
 #include "ole/Bstr.h"
+#include "ole/InterfacePtr.h"
+#include "ole/TypeLib.h"
 
 namespace {
 
@@ -102,4 +108,61 @@ void CoFreeUnusedLibraries() {
       ++it;
     }
   }
+}
+
+namespace {
+
+std::string HexOf(HRESULT hr) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(hr));
+  return buf;
+}
+
+// A container knows a control file by its library, not by a class id
+// compiled in.
+HRESULT CreatableClassOf(const std::string& path, CLSID* pClsid) {
+  CInterfacePtr<ITypeLib> lib;
+  BSTR bpath = Utf16ToBstr(Utf8ToUtf16(path));
+  HRESULT hr = LoadTypeLib(bpath, &lib);
+  SysFreeString(bpath);
+  if (FAILED(hr)) return hr;
+  for (UINT i = 0; i < lib->GetTypeInfoCount(); ++i) {
+    CInterfacePtr<ITypeInfo> ti;
+    TYPEATTR* ta = nullptr;
+    if (FAILED(lib->GetTypeInfo(i, &ti)) || FAILED(ti->GetTypeAttr(&ta))) continue;
+    bool bFound = ta->typekind == TKIND_COCLASS && (ta->wTypeFlags & TYPEFLAG_FCANCREATE);
+    if (bFound) *pClsid = ta->guid;
+    ti->ReleaseTypeAttr(ta);
+    if (bFound) return S_OK;
+  }
+  return TYPE_E_ELEMENTNOTFOUND;
+}
+
+}  // namespace
+
+HRESULT GetControlFactoryOfModule(const std::string& path, IClassFactory** ppFactory, std::string* pError) {
+  *ppFactory = nullptr;
+  if (access(path.c_str(), R_OK) != 0) {
+    *pError = path + " does not exist or cannot be read";
+    return CO_E_DLLNOTFOUND;
+  }
+  HMODULE h = LoadLibraryEx(Utf8ToCp932(path).c_str(), nullptr, 0);
+  if (!h) {
+    *pError = path + " does not load";
+    return CO_E_DLLNOTFOUND;
+  }
+  auto get = reinterpret_cast<LPFNGETCLASSOBJECT>(GetProcAddress(h, "DllGetClassObject"));
+  if (!get) {
+    *pError = path + " has no DllGetClassObject";
+    return CO_E_ERRORINDLL;
+  }
+  CLSID clsid;
+  HRESULT hr = CreatableClassOf(path, &clsid);
+  if (FAILED(hr)) {
+    *pError = path + ": its type library names no creatable class (" + HexOf(hr) + ")";
+    return hr;
+  }
+  hr = get(clsid, IID_IClassFactory, reinterpret_cast<void**>(ppFactory));
+  if (FAILED(hr)) *pError = path + ": no class factory (" + HexOf(hr) + ")";
+  return hr;
 }

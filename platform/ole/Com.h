@@ -2,6 +2,8 @@
 // in-process server (HKEY_CLASSES_ROOT\CLSID\{…}\InprocServer32), which is
 // loaded by path and asked for the class's factory (DllGetClassObject).
 #pragma once
+#include <string>
+
 #include "ole/Unknown.h"
 
 #define CLSCTX_INPROC_SERVER 0x1
@@ -24,3 +26,11 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved,
 HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv);
 // Unloads the modules loaded for classes whose DllCanUnloadNow says S_OK.
 void CoFreeUnusedLibraries();
+
+// Ours: the factory of the creatable class that a control module's own type
+// library describes, from the module by path (UTF-8), as a container loads a
+// control file that is not registered. The module stays loaded for the life
+// of the process. CO_E_DLLNOTFOUND when it cannot be read or does not load,
+// CO_E_ERRORINDLL without DllGetClassObject, TYPE_E_ELEMENTNOTFOUND when the
+// library names no creatable class; *pError says which, for the user.
+HRESULT GetControlFactoryOfModule(const std::string& path, IClassFactory** ppFactory, std::string* pError);
