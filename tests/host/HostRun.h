@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/ShellQuote.h"
 #include "testkit/TempFolder.h"
 
 using json = nlohmann::ordered_json;
@@ -18,12 +19,6 @@ struct HostRun {
   std::string err;                 // stderr
   int exitCode = -1;
 };
-
-inline std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 // args are passed as they are after the program; the script (when not empty)
 // goes to standard input.
